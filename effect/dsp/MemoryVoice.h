@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+
+// One memory voice: records a piece of its channel's input ("Size"), replays it at a speed ("Ratio") through a
+// window ("Window") until the capture cycle ends ("Repeats"), then records a fresh piece; "Freeze" stops
+// recording and cycle counting. New size, ratio and gain come in as pending values and are adopted when the
+// window index wraps. The effect owns 32 per channel (MemoryVoiceBank). Runs inside ProcessBlock and ResetEngine
+// under the plug-in's lock. Allocates its buffer in the constructor, Configure, Resize and SetSampleRate (an
+// out-of-memory exception propagates), never in Tick. The window tables are shared by all voices (read-only).
+//
+// Every buffer and table access stays inside its storage for any values: lengths are held within
+// 1 … capacity (Resize clamps pieceLength and the pending length to a smaller capacity), and a read position or
+// window index that the single wrap of each step cannot bring back into range is folded into it.
+class MemoryVoice
+{
+public:
+    // 8820 zeroed samples at 44100 Hz, piece 4410, cycle 44100, window None, ratio 1, gain 1.
+    MemoryVoice();
+    ~MemoryVoice();
+    MemoryVoice(const MemoryVoice&) = delete;
+    MemoryVoice& operator=(const MemoryVoice&) = delete;
+
+    // A different capacity gives a zeroed buffer and restarts positions and cycle; then SetSampleRate(sr),
+    // windowOffset = offset and windowShape = shape if shape < 3. Capacity is held at 1 or above.
+    void Configure(int newCapacity, double sampleRateHz, int shape, int offset);
+    // A different n: zeroed buffer of n samples (held within 1 … 2^26), readPosition, writeIndex, windowIndex and
+    // cycleCount to 0; captured and frozen keep their values; pieceLength and the pending length are held at n.
+    void Resize(int n);
+    // Keeps the capacity's length in seconds: Resize(int(sr / sampleRate × capacity)), then sampleRate = sr.
+    // The same rate, zero, negative or non-finite rates change nothing.
+    void SetSampleRate(double sampleRateHz);
+    // Zeroes the buffer; nextSample, writeIndex, readPosition, cycleCount and windowIndex to 0. Captured, frozen
+    // and the lengths keep their values, so a voice that was replaying replays silence until its cycle ends.
+    void Clear();
+    // pendingRatio = ratio (a non-finite ratio is ignored); pendingLength = length held within 1 … capacity;
+    // windowIncrement is recomputed from the current pieceLength and ratio; pendingGain = gain only if
+    // 0 ≤ gain < ∞.
+    void SetPending(int length, double ratio, double gain);
+    // One sample: adopt pending values on a wrap, record (unless frozen), read, window, step the window index.
+    // Returns the windowed sample × gain. A non-finite or subnormal input is recorded as 0.
+    double Tick(double& input);
+
+    // Recorded sample `index` (0 … capacity − 1), for tests and inspection; 0 outside.
+    double Sample(int index) const;
+
+    static const int kDefaultCapacity = 8820;   // samples, 0.2 s at 44100 Hz
+
+    std::unique_ptr<double[]> buffer;   // `capacity` recorded samples
+    const double* triWindow;            // shared "Tri" table (MemoryWindowTables), windowLength entries
+    const double* hannWindow;           // shared "Hann" table
+    double sampleRate;                  // Hz the capacity was sized for
+    int capacity;                       // samples in the buffer
+    int pieceLength;                    // samples recorded per capture and replayed per loop, 1 … capacity
+    double cycleLength;                 // samples per capture cycle; set directly by the engine
+    int cycleCount;                     // samples counted in the current cycle
+    bool captured;                      // the piece of this cycle is complete; recording paused
+    bool frozen;                        // recording and cycle counting stopped; set directly by the engine
+    int windowShape;                    // 0 None, 1 Tri, 2 Hann
+    int windowLength;                   // entries per window table
+    double ratio;                       // read-position step per sample
+    double windowIncrement;             // window-table entries per sample: float(windowLength / pieceLength) × ratio
+    int writeIndex;                     // next buffer slot to record
+    double readPosition;                // samples, fractional read position
+    double fraction, nextSample;        // scratch of the last read
+    int windowIndex;                    // current window-table entry, 0 … windowLength − 1
+    int windowOffset;                   // entries added to every window step
+    double gain;                        // output gain
+    double pendingLength;               // samples, requested piece length
+    double pendingRatio;                // requested ratio
+    double pendingGain;                 // requested gain
+    double previousWindowIndex;         // window index used by the previous sample
+
+private:
+    void ReplaceBuffer(int n);
+    void UpdateWindowIncrement();
+    void AdoptPending();
+    void Record(double x);
+    double Read();
+    double Window(double y) const;
+    void StepWindow();
+};

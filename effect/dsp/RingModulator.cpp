@@ -1,0 +1,23 @@
+#include "effect/dsp/RingModulator.h"
+
+#include "effect/dsp/DspMath.h"
+
+#include <cmath>
+
+void RingModulator::SetFrequency(double frequencyHz, double sampleRateHz)
+{
+    ringIncrement = frequencyHz * kTwoPi / sampleRateHz;
+    if (!std::isfinite(ringIncrement)) ringIncrement = 0.0;
+}
+
+void RingModulator::Advance()
+{
+    ringSine = std::sin(ringPhase);
+    ringPhase = ringPhase + ringIncrement;
+    if (ringPhase >= kTwoPi) ringPhase = ringPhase - kTwoPi;
+    if (!(ringPhase >= 0.0 && ringPhase < kTwoPi)) {
+        ringPhase = std::fmod(ringPhase, kTwoPi);
+        if (ringPhase < 0.0) ringPhase += kTwoPi;
+        if (!(ringPhase >= 0.0 && ringPhase < kTwoPi)) ringPhase = 0.0;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The ring modulator's sine oscillator; one serves both channels. Owned by the effect, driven by ProcessBlock:
+// SetFrequency at the control tick, Advance once per sample before the channels, Apply per channel.
+// No allocation, no lock of its own.
+struct RingModulator
+{
+    // ringIncrement = frequencyHz · 2π / sampleRateHz (0 if that is not finite).
+    void SetFrequency(double frequencyHz, double sampleRateHz);
+    // ringSine = sin(ringPhase), then the phase moves on by one increment (wrapping once at 2π). So the sine of
+    // a sample comes from the phase before that sample's increment. A phase that one wrap cannot bring back
+    // into [0, 2π) (an increment beyond 2π or below 0, NaN) is folded fully so the phase stays bounded.
+    void Advance();
+    // ringSine · x · amount + (1 − amount) · x; amount 0 passes x, amount 1 is the plain product.
+    double Apply(double x, double amount) const { return ringSine * x * amount + (1.0 - amount) * x; }
+
+    double ringPhase = 0.0;       // radians, in [0, 2π)
+    double ringIncrement = 0.0;   // radians per sample
+    double ringSine = 0.0;        // sine for the current sample
+};

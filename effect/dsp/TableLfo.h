@@ -1,0 +1,82 @@
+#pragma once
+
+#include "effect/dsp/RandomSource.h"
+
+#include <memory>
+
+// Low-frequency oscillator reading one of six precomputed waveform tables without interpolation.
+// The effect owns four (1024 entries each); ProcessBlock ticks them every sample and sets wave, rate and
+// increment at the control tick. The tables are built (and allocated) once, in the constructor; the
+// sample-and-hold table draws its values from the instance's RandomSource, which the constructor reseeds
+// from the clock first. Touched only under the plug-in's lock.
+class TableLfo
+{
+public:
+    enum Wave { kSin = 0, kSqr, kSup, kSdn, kTri, kSaH, kWaveCount };
+
+    // tableLength: entries per table (at least 2); sampleRateHz as the engine runs.
+    // random: reseeded from the clock, then drawn once per sample-and-hold entry.
+    TableLfo(int tableLength, double sampleRateHz, RandomSource& random);
+    TableLfo(const TableLfo&) = delete;
+    TableLfo& operator=(const TableLfo&) = delete;
+
+    // Redraws the sample-and-hold table from `random` (without reseeding it).
+    void FillRandomTable(RandomSource& random);
+
+    void SetWave(int newWave);                  // 0 … 5; anything else is ignored
+    void SetRate(double rateHz) { rate = rateHz; }
+    // increment = tableLength × rate / sampleRate; the caller runs it after SetRate. A result that is not
+    // finite or not below tableLength would let the phase leave the tables, so it becomes 0 (the LFO
+    // holds) — never the case for rates 0 … 40 Hz at 1000 Hz or more.
+    void UpdateIncrement();
+    void SetSampleRate(double sampleRateHz) { sampleRate = sampleRateHz; }
+
+    // One sample: the value comes from the phase before this tick's increment. restart sets the phase to 0
+    // first. The sample-and-hold wave steps to its next stored value whenever the phase wraps.
+    double Tick(bool restart)
+    {
+        if (restart) phase = 0.0;
+        const int index = static_cast<int>(phase);
+        phase = phase + increment;
+        if (phase >= tableLength) phase = phase - tableLength;
+        output = WaveValue(index);
+        lastIndex = index;
+        return output;
+    }
+    double Output() const { return output; }
+
+    int TableLength() const { return tableLength; }
+    int WaveIndex() const { return wave; }
+    double Rate() const { return rate; }               // Hz
+    double Increment() const { return increment; }     // table entries per sample
+    double Phase() const { return phase; }             // 0 ≤ phase < tableLength
+    int HoldIndex() const { return holdIndex; }
+    // Entry `index` of table `whichWave` (0 … 5); 0 outside.
+    double TableValue(int whichWave, int index) const;
+
+private:
+    double WaveValue(int index)
+    {
+        if (wave == kSaH) {
+            if (index < lastIndex) {
+                holdIndex = holdIndex + 1;
+                if (holdIndex >= tableLength) holdIndex = holdIndex - tableLength;
+            }
+            return tables[kSaH][holdIndex];
+        }
+        if (wave >= 0 && wave < kSaH) return tables[wave][index];
+        return 0.0;
+    }
+    void BuildTables();
+
+    double sampleRate;         // Hz
+    int tableLength;           // entries per table
+    double rate = 1.0;         // Hz
+    int wave = kSin;
+    double phase = 0.0;        // table entries, 0 ≤ phase < tableLength
+    double increment;          // table entries per sample
+    int lastIndex;             // table index of the previous tick
+    int holdIndex = 0;         // current entry of the sample-and-hold table
+    std::unique_ptr<double[]> tables[kWaveCount];
+    double output = 0.0;       // value of the last tick
+};
