@@ -30,7 +30,7 @@ public:
     static long long allocationLimitForTest;
 
 private:
-    int SpanFor(int w) const { return w <= 0 ? 0 : (w + mask) & ~mask; }
+    int SpanFor(int w) const { return w <= 0 ? 0 : (w + mask) & ~mask; }   // w as stored by Resize
     void Release();
 
     void* raw = nullptr;   // owned; 63 bytes larger than `capacity` so Bits() can round up
