@@ -1,16 +1,10 @@
 #include "effect/dsp/KelpaSettings.h"
 
+#include "effect/dsp/DspMath.h"
+
 #include <cmath>
 
 namespace {
-
-// Truncation toward zero that stays defined for values outside the int range.
-int TruncateToInt(double v)
-{
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 bool ApplyMatrix(KelpaSettings& s, int index, double v)
 {
@@ -25,7 +19,7 @@ bool ApplyMatrix(KelpaSettings& s, int index, double v)
 bool ApplyLfo(KelpaSettings& s, int index, double v)
 {
     const int lfo = (index - kLfo1Wave) / 2;
-    if ((index - kLfo1Wave) % 2 == 0) s.lfoWave[lfo] = TruncateToInt(v);
+    if ((index - kLfo1Wave) % 2 == 0) s.lfoWave[lfo] = TruncToInt(v);
     else s.lfoRate[lfo] = v;
     return true;
 }
@@ -43,21 +37,21 @@ bool KelpaSettings::Apply(int index, double v)
     if (index >= kFirstMatrixParameter && index <= kLastMatrixParameter) return ApplyMatrix(*this, index, v);
     if (index >= kLfo1Wave && index <= kLfo4Rate) return ApplyLfo(*this, index, v);
     switch (index) {
-    case kSize: sizeMs = TruncateToInt(v); break;
+    case kSize: sizeMs = TruncToInt(v); break;
     case kRatio: ratio = v; break;
-    case kWindow: windowShape = TruncateToInt(v); break;
-    case kRepeats: repeats = TruncateToInt(v); break;
+    case kWindow: windowShape = TruncToInt(v); break;
+    case kRepeats: repeats = TruncToInt(v); break;
     case kLevelJitter: levelJitter = v; break;
     case kSizeJitter: sizeJitter = v; break;
     case kRatioJitter: ratioJitter = v; break;
     case kJitterRate: jitterRate = v; break;
-    case kDensity: density = TruncateToInt(v); break;
-    case kFrequency: ringFrequency = TruncateToInt(v); break;
+    case kDensity: density = TruncToInt(v); break;
+    case kFrequency: ringFrequency = TruncToInt(v); break;
     case kRingAmount: ringAmount = v; break;
-    case kFilter: filterMode = TruncateToInt(v); break;
+    case kFilter: filterMode = TruncToInt(v); break;
     case kCutoff: cutoff = v; break;
     case kResonance: resonance = v; break;
-    case kTime: delayTimeMs = TruncateToInt(v); break;
+    case kTime: delayTimeMs = TruncToInt(v); break;
     case kFeedback: feedback = v; break;
     case kDelayMix: delayMix = v; break;
     case kGain: gainDb = v; break;

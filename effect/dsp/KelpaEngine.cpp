@@ -1,0 +1,323 @@
+#include "effect/dsp/KelpaEngine.h"
+
+#include "effect/dsp/DspMath.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+const int kOversampling = 4;   // filter passes per sample
+
+// Samples until a counter at `counter` that is set back to 0 once (counter + k) >= period has wrapped,
+// counting this sample as 1. Returns limit + 1 when that is more than `limit` samples away (or never,
+// as for a NaN or infinite period).
+long long StepsToWrap(long long counter, double period, long long limit)
+{
+    if (static_cast<double>(counter + 1) >= period) return 1;
+    if (!(period - static_cast<double>(counter) <= static_cast<double>(limit))) return limit + 1;
+    long long k = static_cast<long long>(std::ceil(period - static_cast<double>(counter)));
+    if (k < 1) k = 1;
+    while (k > 1 && static_cast<double>(counter + k - 1) >= period) --k;
+    while (static_cast<double>(counter + k) < period) ++k;
+    return k;
+}
+
+// |x| below the smallest normal float becomes 0: a converted sample is then never a subnormal float.
+inline double FlushForFloat(double x)
+{
+    return std::fabs(x) < static_cast<double>(FLT_MIN) ? 0.0 : x;
+}
+
+}   // namespace
+
+KelpaEngine::KelpaEngine()
+    : voices(44100.0),
+      filterLeft(11000.0, 0.0, 44100.0, kOversampling), filterRight(11000.0, 0.0, 44100.0, kOversampling),
+      delayLeft(TruncToInt(44100.0 * 1.1), MsToSamples(120.0, 44100.0), 0.5, 44100.0),
+      delayRight(TruncToInt(44100.0 * 1.1), MsToSamples(120.0, 44100.0), 0.5, 44100.0),
+      lfo1(kLfoTableLength, 44100.0, random), lfo2(kLfoTableLength, 44100.0, random),
+      lfo3(kLfoTableLength, 44100.0, random), lfo4(kLfoTableLength, 44100.0, random)
+{
+    random.SeedFromClock();
+}
+
+KelpaEngine::KelpaEngine(std::uint64_t seed) : KelpaEngine()
+{
+    Reseed(seed);
+}
+
+void KelpaEngine::Reseed(std::uint64_t seed)
+{
+    for (int k = 0; k < kLfoCount; ++k) {
+        random.Seed(seed);
+        Lfo(k).FillRandomTable(random);
+    }
+    random.Seed(seed);
+}
+
+TableLfo& KelpaEngine::Lfo(int k)
+{
+    TableLfo* const all[kLfoCount] = {&lfo1, &lfo2, &lfo3, &lfo4};
+    return *all[k];
+}
+
+void KelpaEngine::Reset(double hostSampleRateHz)
+{
+    if (IsUsableRate(hostSampleRateHz)) {
+        double rate = hostSampleRateHz;
+        if (rate < kMinSampleRate) rate = kMinSampleRate;
+        if (rate > kMaxSampleRate) rate = kMaxSampleRate;
+        if (rate != sampleRate) {
+            sampleRate = rate;
+            voices.SetSampleRate(sampleRate);   // all 32 of each channel, active or not
+            filterLeft.SetSampleRate(sampleRate);
+            filterRight.SetSampleRate(sampleRate);
+            delayLeft.SetSampleRate(sampleRate);
+            delayRight.SetSampleRate(sampleRate);
+            for (int k = 0; k < kLfoCount; ++k) Lfo(k).SetSampleRate(sampleRate);
+            controlPeriod = TruncToInt(sampleRate * 0.02);
+        }
+    }
+    voices.Clear();
+    filterLeft.Clear();
+    filterRight.Clear();
+    delayLeft.Clear();
+    delayRight.Clear();
+}
+
+// ---- Block and clocks ----
+
+void KelpaEngine::ProcessBlock(const double* const* inputs, double* const* outputs, int frames)
+{
+    BlockStart();
+    if (frames < 1 || !inputs || !outputs) return;
+    int sample = 0;
+    while (sample < frames) {
+        RunSampleEvents(sample);
+        const int run = RunLength(frames - sample);
+        AdvanceCounters(run);
+        for (int done = 0; done < run; done += kChunk) {
+            const int chunk = run - done < kChunk ? run - done : kChunk;
+            ProcessChunk(inputs, outputs, sample + done, chunk);
+        }
+        sample += run;
+    }
+}
+
+void KelpaEngine::BlockStart()
+{
+    if (hooks) hooks->RunSnapshotRequests();
+    gainFactor = std::exp(settings.gainDb * 0.1151292546497);   // 10^(gainDb / 20)
+    voices.SetJitterPeriod(sampleRate, settings.jitterRate);
+}
+
+// The clock steps of one sample, before its signal: host refresh, control tick, jitter tick, MIDI.
+void KelpaEngine::RunSampleEvents(int sample)
+{
+    if (hostRefreshCounter == 0 && hostRefreshPending && hooks) hooks->RunHostRefresh();
+    if (controlCounter == 0) ControlTick();
+    if (jitterCounter == 0) JitterTick();
+    if (sampleStepsActive && hooks) {
+        hooks->RunMidiQueue(sample);
+        hooks->RunMidiLearnValues();
+    }
+}
+
+// How many samples, this one included, pass before a clock needs the next sample to itself.
+int KelpaEngine::RunLength(int remaining) const
+{
+    if (sampleStepsActive) return 1;
+    long long run = remaining;
+    const long long toRefresh = StepsToWrap(hostRefreshCounter, 2.0 * sampleRate, run);
+    if (toRefresh < run) run = toRefresh;
+    const long long toControl = StepsToWrap(controlCounter, controlPeriod, run);
+    if (toControl < run) run = toControl;
+    const long long toJitter = StepsToWrap(jitterCounter, voices.jitterPeriod, run);
+    if (toJitter < run) run = toJitter;
+    return static_cast<int>(run);
+}
+
+// Each counter moves on by `run`; the one (or ones) whose wrap ends the run are back at 0.
+void KelpaEngine::AdvanceCounters(int run)
+{
+    const long long toRefresh = StepsToWrap(hostRefreshCounter, 2.0 * sampleRate, run);
+    hostRefreshCounter = (toRefresh == run) ? 0 : hostRefreshCounter + run;
+    const long long toControl = StepsToWrap(controlCounter, controlPeriod, run);
+    controlCounter = (toControl == run) ? 0 : controlCounter + run;
+    const long long toJitter = StepsToWrap(jitterCounter, voices.jitterPeriod, run);
+    jitterCounter = (toJitter == run) ? 0 : jitterCounter + run;
+}
+
+void KelpaEngine::ControlTick()
+{
+    if (hooks) {
+        hooks->RunMorph();
+        hooks->RunMidiLearnPush();
+    }
+    voices.SetDensity(settings.density);
+    const double lfoOutputs[kLfoCount] = {lfo1.Output(), lfo2.Output(), lfo3.Output(), lfo4.Output()};
+    matrix.Evaluate(settings, lfoOutputs);
+    UpdateLfos();
+    voices.PostControlValues(matrix.Value(kTargetSize), matrix.Value(kTargetRatio), settings.windowShape,
+                             settings.repeats, settings.freeze, sampleRate);
+    ring.SetFrequency(matrix.Value(kTargetRingmod), sampleRate);
+    UpdateFilters();
+    glide.SetTarget(settings.delayTimeMs, sampleRate);
+}
+
+void KelpaEngine::UpdateLfos()
+{
+    for (int k = 0; k < kLfoCount; ++k) {
+        TableLfo& lfo = Lfo(k);
+        lfo.SetWave(settings.lfoWave[k]);
+        lfo.SetRate(matrix.Value(kTargetRate1 + k));
+        lfo.UpdateIncrement();
+    }
+}
+
+void KelpaEngine::UpdateFilters()
+{
+    StateVariableFilter* const filters[2] = {&filterLeft, &filterRight};
+    for (StateVariableFilter* filter : filters) {
+        filter->SetCutoff(matrix.Value(kTargetCutoff));
+        filter->SetResonance(settings.resonance);
+        filter->UpdateCoefficients();
+    }
+}
+
+void KelpaEngine::JitterTick()
+{
+    voices.JitterTick(settings.levelJitter, settings.sizeJitter, settings.ratioJitter, settings.ratio, random);
+}
+
+// ---- Signal of a run ----
+
+void KelpaEngine::ProcessChunk(const double* const* inputs, double* const* outputs, int offset, int frames)
+{
+    double inLeft[kChunk], inRight[kChunk], left[kChunk], right[kChunk], delays[kChunk];
+    // Every input of the chunk is read before any output is written: outputs may alias inputs.
+    ReadInputs(inputs, offset, frames, inLeft, inRight);
+    GlideDelays(frames, delays);
+    TickLfos(frames);
+    TickVoices(frames, inLeft, inRight, left, right);
+    RingModulate(frames, left, right);
+    Filter(filterLeft, frames, left);
+    Filter(filterRight, frames, right);
+    Delay(delayLeft, frames, delays, left);
+    Delay(delayRight, frames, delays, right);
+    WriteOutput(frames, left, inLeft, outputs[0] + offset);
+    WriteOutput(frames, right, inRight, outputs[1] + offset);
+}
+
+void KelpaEngine::ReadInputs(const double* const* inputs, int offset, int frames, double* left,
+                             double* right) const
+{
+    const double* inL = inputs[0] + offset;
+    const double* inR = inputs[1] + offset;
+    for (int n = 0; n < frames; ++n) {
+        left[n] = std::isfinite(inL[n]) ? inL[n] : 0.0;
+        right[n] = std::isfinite(inR[n]) ? inR[n] : 0.0;
+    }
+}
+
+// The glide moves once per sample; both lines get the same delay and feedback at their Process.
+void KelpaEngine::GlideDelays(int frames, double* delays)
+{
+    for (int n = 0; n < frames; ++n) delays[n] = glide.Advance();
+}
+
+void KelpaEngine::TickLfos(int frames)
+{
+    for (int k = 0; k < kLfoCount; ++k) {
+        TableLfo& lfo = Lfo(k);
+        for (int n = 0; n < frames; ++n) lfo.Tick(false);
+    }
+}
+
+// Voice by voice over the run; each channel's sum still adds voice 0, 1, 2, … for every sample.
+void KelpaEngine::TickVoices(int frames, const double* inLeft, const double* inRight, double* left,
+                             double* right)
+{
+    for (int n = 0; n < frames; ++n) left[n] = right[n] = 0.0;
+    for (int i = 0; i < voices.voiceCount; ++i) {
+        MemoryVoice& voiceLeft = voices.left[i];
+        MemoryVoice& voiceRight = voices.right[i];
+        for (int n = 0; n < frames; ++n) {
+            double x = inLeft[n];
+            left[n] += voiceLeft.Tick(x);
+        }
+        for (int n = 0; n < frames; ++n) {
+            double x = inRight[n];
+            right[n] += voiceRight.Tick(x);
+        }
+    }
+    const double divisor = static_cast<float>(voices.voiceCount * 0.5);   // 4, 8 or 16
+    for (int n = 0; n < frames; ++n) {
+        left[n] = left[n] / divisor;
+        right[n] = right[n] / divisor;
+    }
+}
+
+// With "Ring Amount" 0 the product term is a signed zero and the signal passes exactly (the voice sum is
+// never -0), so only the phase moves; the sine of the last sample is taken once for the record.
+void KelpaEngine::RingModulate(int frames, double* left, double* right)
+{
+    const double amount = settings.ringAmount;
+    if (amount == 0.0) {
+        double lastPhase = ring.ringPhase;
+        for (int n = 0; n < frames; ++n) {
+            lastPhase = ring.ringPhase;
+            double phase = ring.ringPhase + ring.ringIncrement;
+            if (phase >= kTwoPi) phase = phase - kTwoPi;
+            if (phase >= 0.0 && phase < kTwoPi) ring.ringPhase = phase;
+            else ring.Advance();   // the rare fold: let the modulator do it as it always does
+        }
+        ring.ringSine = std::sin(lastPhase);
+        return;
+    }
+    for (int n = 0; n < frames; ++n) {
+        ring.Advance();
+        left[n] = ring.Apply(left[n], amount);
+        right[n] = ring.Apply(right[n], amount);
+    }
+}
+
+void KelpaEngine::Filter(StateVariableFilter& filter, int frames, double* x) const
+{
+    switch (settings.filterMode) {
+    case 1:
+        for (int n = 0; n < frames; ++n) x[n] = filter.Process(x[n]);
+        break;
+    case 2:
+        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Highpass(); }
+        break;
+    case 3:
+        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Bandpass(); }
+        break;
+    case 4:
+        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Notch(); }
+        break;
+    default:
+        break;   // "None", and any other mode: the filter is not run and keeps its state
+    }
+}
+
+void KelpaEngine::Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const
+{
+    const double feedback = settings.feedback;
+    const double mix = settings.delayMix;
+    for (int n = 0; n < frames; ++n) {
+        line.SetDelay(delays[n], feedback);
+        const double y = line.Process(x[n]);
+        x[n] = y * mix + (1.0 - mix) * x[n];
+    }
+}
+
+// The gain acts on the processed path only: "Dry/Wet" 0 gives the input unchanged.
+void KelpaEngine::WriteOutput(int frames, const double* wet, const double* dry, double* out) const
+{
+    const double dryWet = settings.dryWet;
+    const double g = gainFactor;
+    for (int n = 0; n < frames; ++n) out[n] = FlushForFloat(wet[n] * g * dryWet + (1.0 - dryWet) * dry[n]);
+}
