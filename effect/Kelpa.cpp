@@ -22,7 +22,7 @@ const int kVendorVersion = 0x10000;   // 1.0.0
 }   // namespace
 
 Kelpa::Kelpa(VstHostCallback host)
-    : IEffectVST(host, kParameterCount, "1-1 2-2", kProgramCount, "Kelpa", "", "Bramo_Display", kVendorVersion,
+    : IEffectVST(host, KelpaParam::kCount, "1-1 2-2", kProgramCount, "Kelpa", "", "Bramo_Display", kVendorVersion,
                  FourCharacters('K', 'e', 'l', 'p'), FourCharacters('B', 'r', 'K', 'p'), 0, true, true, false)
 {
     DefineParameters();
@@ -33,7 +33,7 @@ Kelpa::~Kelpa() = default;
 
 void Kelpa::DefineParameters()
 {
-    for (int i = 0; i < kParameterCount; ++i) {
+    for (int i = 0; i < KelpaParam::kCount; ++i) {
         IParameter* parameter = GetParam(i);
         if (!parameter) continue;
         DefineKelpaParameter(*parameter, kKelpaParameters[i]);
@@ -52,9 +52,9 @@ void Kelpa::ParameterChanged(int index)
 {
     IMutexLock lock(Mutex());
     const IParameter* parameter = GetParam(index);
-    if (!parameter || index >= kParameterCount) return;
+    if (!parameter || index >= KelpaParam::kCount) return;
     const double value = parameter->Value();
-    if (index >= kStoreA) {
+    if (index >= KelpaParam::kStoreA) {
         ApplySnapshotControl(index, value);
     } else {
         // A value outside the range (only an out-of-range normalized value from a host gets there) is
@@ -71,12 +71,12 @@ void Kelpa::ApplySnapshotControl(int index, double value)
 {
     const bool on = (value != 0.0);   // NaN counts as on
     switch (index) {
-    case kStoreA: storeARequest = on; break;
-    case kStoreB: storeBRequest = on; break;
-    case kMorph: morphPosition = value; break;
-    case kRandomA: randomARequest = on; break;
-    case kRandomB: randomBRequest = on; break;
-    case kMatrixReset: matrixResetRequest = on; break;
+    case KelpaParam::kStoreA: storeARequest = on; break;
+    case KelpaParam::kStoreB: storeBRequest = on; break;
+    case KelpaParam::kMorph: morphPosition = value; break;
+    case KelpaParam::kRandomA: randomARequest = on; break;
+    case KelpaParam::kRandomB: randomBRequest = on; break;
+    case KelpaParam::kMatrixReset: matrixResetRequest = on; break;
     default: break;
     }
 }

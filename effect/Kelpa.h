@@ -42,8 +42,8 @@ protected:
     bool randomBRequest = false;
     bool matrixResetRequest = false;
     double morphPosition = 0.0;
-    double snapshotA[kParameterCount] = {};   // plain values
-    double snapshotB[kParameterCount] = {};
+    double snapshotA[KelpaParam::kCount] = {};   // plain values
+    double snapshotB[KelpaParam::kCount] = {};
 
 private:
     void DefineParameters();

@@ -26,7 +26,7 @@ using S = KelpaParameterSpec;
 
 }   // namespace
 
-const KelpaParameterSpec kKelpaParameters[kParameterCount] = {
+const KelpaParameterSpec kKelpaParameters[KelpaParam::kCount] = {
     {"Size", S::kIntParam, 20, 10, 200, 1, "ms", 1, nullptr, 0, kInt},
     {"Ratio", S::kDoubleParam, 1, 0, 2, 0.001, "", 2, nullptr, 0, kReal},
     {"Window", S::kIntParam, 2, 0, 2, 1, "", 1, kWindowTexts, 3, nullptr},

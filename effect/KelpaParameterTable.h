@@ -24,7 +24,7 @@ struct KelpaParameterSpec
     const char* readout;        // format of the value readout ("%s : %d" or "%s : %1.2f"); null: none
 };
 
-extern const KelpaParameterSpec kKelpaParameters[kParameterCount];
+extern const KelpaParameterSpec kKelpaParameters[KelpaParam::kCount];
 
 // Defines `parameter` from spec (the define call, the shape, the display texts).
 void DefineKelpaParameter(IParameter& parameter, const KelpaParameterSpec& spec);

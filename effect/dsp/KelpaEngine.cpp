@@ -49,7 +49,7 @@ KelpaEngine::KelpaEngine(std::uint64_t seed) : KelpaEngine()
 
 void KelpaEngine::Reseed(std::uint64_t seed)
 {
-    for (int k = 0; k < kLfoCount; ++k) {
+    for (int k = 0; k < kKelpaLfoCount; ++k) {
         random.Seed(seed);
         Lfo(k).FillRandomTable(random);
     }
@@ -58,7 +58,7 @@ void KelpaEngine::Reseed(std::uint64_t seed)
 
 TableLfo& KelpaEngine::Lfo(int k)
 {
-    TableLfo* const all[kLfoCount] = {&lfo1, &lfo2, &lfo3, &lfo4};
+    TableLfo* const all[kKelpaLfoCount] = {&lfo1, &lfo2, &lfo3, &lfo4};
     return *all[k];
 }
 
@@ -75,7 +75,7 @@ void KelpaEngine::Reset(double hostSampleRateHz)
             filterRight.SetSampleRate(sampleRate);
             delayLeft.SetSampleRate(sampleRate);
             delayRight.SetSampleRate(sampleRate);
-            for (int k = 0; k < kLfoCount; ++k) Lfo(k).SetSampleRate(sampleRate);
+            for (int k = 0; k < kKelpaLfoCount; ++k) Lfo(k).SetSampleRate(sampleRate);
             controlPeriod = TruncToInt(sampleRate * 0.02);
         }
     }
@@ -156,22 +156,22 @@ void KelpaEngine::ControlTick()
         hooks->RunMidiLearnPush();
     }
     voices.SetDensity(settings.density);
-    const double lfoOutputs[kLfoCount] = {lfo1.Output(), lfo2.Output(), lfo3.Output(), lfo4.Output()};
+    const double lfoOutputs[kKelpaLfoCount] = {lfo1.Output(), lfo2.Output(), lfo3.Output(), lfo4.Output()};
     matrix.Evaluate(settings, lfoOutputs);
     UpdateLfos();
-    voices.PostControlValues(matrix.Value(kTargetSize), matrix.Value(kTargetRatio), settings.windowShape,
+    voices.PostControlValues(matrix.Value(KelpaTarget::kSize), matrix.Value(KelpaTarget::kRatio), settings.windowShape,
                              settings.repeats, settings.freeze, sampleRate);
-    ring.SetFrequency(matrix.Value(kTargetRingmod), sampleRate);
+    ring.SetFrequency(matrix.Value(KelpaTarget::kRingmod), sampleRate);
     UpdateFilters();
     glide.SetTarget(settings.delayTimeMs, sampleRate);
 }
 
 void KelpaEngine::UpdateLfos()
 {
-    for (int k = 0; k < kLfoCount; ++k) {
+    for (int k = 0; k < kKelpaLfoCount; ++k) {
         TableLfo& lfo = Lfo(k);
         lfo.SetWave(settings.lfoWave[k]);
-        lfo.SetRate(matrix.Value(kTargetRate1 + k));
+        lfo.SetRate(matrix.Value(KelpaTarget::kRate1 + k));
         lfo.UpdateIncrement();
     }
 }
@@ -180,7 +180,7 @@ void KelpaEngine::UpdateFilters()
 {
     StateVariableFilter* const filters[2] = {&filterLeft, &filterRight};
     for (StateVariableFilter* filter : filters) {
-        filter->SetCutoff(matrix.Value(kTargetCutoff));
+        filter->SetCutoff(matrix.Value(KelpaTarget::kCutoff));
         filter->SetResonance(settings.resonance);
         filter->UpdateCoefficients();
     }
@@ -229,7 +229,7 @@ void KelpaEngine::GlideDelays(int frames, double* delays)
 
 void KelpaEngine::TickLfos(int frames)
 {
-    for (int k = 0; k < kLfoCount; ++k) {
+    for (int k = 0; k < kKelpaLfoCount; ++k) {
         TableLfo& lfo = Lfo(k);
         for (int n = 0; n < frames; ++n) lfo.Tick(false);
     }

@@ -6,12 +6,14 @@
 
 namespace {
 
+using namespace KelpaParam;
+
 bool ApplyMatrix(KelpaSettings& s, int index, double v)
 {
     const int offset = index - kFirstMatrixParameter;
     const int target = offset / 5;
     const int slot = offset % 5;
-    if (slot < kLfoCount) s.modAmount[target][slot] = v;
+    if (slot < kKelpaLfoCount) s.modAmount[target][slot] = v;
     else s.modDepth[target] = v;
     return true;
 }

@@ -2,24 +2,24 @@
 
 // Parameter indices of the effect, in host order. The matrix block 26 … 65 holds, per target,
 // the amounts of LFO 1 … 4 and then the target's depth.
-enum KelpaParameterIndex
+namespace KelpaParam {
+enum Index : int
 {
     kSize = 0, kRatio, kWindow, kRepeats, kFreeze, kLevelJitter, kSizeJitter, kRatioJitter, kJitterRate,
     kDensity, kFrequency, kRingAmount, kFilter, kCutoff, kResonance, kTime, kFeedback, kDelayMix,
     kLfo1Wave, kLfo1Rate, kLfo2Wave, kLfo2Rate, kLfo3Wave, kLfo3Rate, kLfo4Wave, kLfo4Rate,
     kFirstMatrixParameter = 26, kLastMatrixParameter = 65,
     kGain = 66, kDryWet, kStoreA, kStoreB, kMorph, kRandomA, kRandomB, kMatrixReset,
-    kParameterCount = 74
+    kCount = 74
 };
+}   // namespace KelpaParam
 
 // Modulation targets, in the order the matrix evaluates them.
-enum KelpaModTarget
-{
-    kTargetSize = 0, kTargetRatio, kTargetRingmod, kTargetCutoff, kTargetRate1, kTargetRate2, kTargetRate3,
-    kTargetRate4, kModTargetCount
-};
+namespace KelpaTarget {
+enum Index : int { kSize = 0, kRatio, kRingmod, kCutoff, kRate1, kRate2, kRate3, kRate4, kCount };
+}   // namespace KelpaTarget
 
-const int kLfoCount = 4;
+const int kKelpaLfoCount = 4;
 
 // The engine's copy of the parameters, written by the effect's ParameterChanged (Apply) under the
 // plug-in's lock and read by KelpaEngine at the times its clocks give: gain and jitter rate at the
@@ -45,10 +45,10 @@ struct KelpaSettings
     int delayTimeMs = 120;           // ms
     double feedback = 0.5;           // 0 … 0.99
     double delayMix = 0.5;           // 0 … 1
-    int lfoWave[kLfoCount] = {0, 0, 0, 0};            // 0 Sin … 5 SaH
-    double lfoRate[kLfoCount] = {1.0, 1.0, 1.0, 1.0}; // Hz
-    double modAmount[kModTargetCount][kLfoCount] = {};   // per target, per LFO, 0 … 1
-    double modDepth[kModTargetCount] = {};                // per target, 0 … 1
+    int lfoWave[kKelpaLfoCount] = {0, 0, 0, 0};            // 0 Sin … 5 SaH
+    double lfoRate[kKelpaLfoCount] = {1.0, 1.0, 1.0, 1.0}; // Hz
+    double modAmount[KelpaTarget::kCount][kKelpaLfoCount] = {};   // per target, per LFO, 0 … 1
+    double modDepth[KelpaTarget::kCount] = {};                // per target, 0 … 1
     double gainDb = 1.0;             // dB
     double dryWet = 1.0;             // 0 dry … 1 wet
 

@@ -2,7 +2,7 @@
 
 #include "effect/dsp/DspMath.h"
 
-const ModMatrix::Range ModMatrix::kRanges[kModTargetCount] = {
+const ModMatrix::Range ModMatrix::kRanges[KelpaTarget::kCount] = {
     {10.0, 200.0},     // Size, ms
     {0.0, 2.0},        // Ratio
     {1.0, 3000.0},     // Ring frequency, Hz
@@ -10,29 +10,29 @@ const ModMatrix::Range ModMatrix::kRanges[kModTargetCount] = {
     {0.0, 40.0}, {0.0, 40.0}, {0.0, 40.0}, {0.0, 40.0},   // LFO rates, Hz
 };
 
-void ModMatrix::Bases(const KelpaSettings& settings, double bases[kModTargetCount])
+void ModMatrix::Bases(const KelpaSettings& settings, double bases[KelpaTarget::kCount])
 {
-    bases[kTargetSize] = settings.sizeMs;
-    bases[kTargetRatio] = settings.ratio;
-    bases[kTargetRingmod] = settings.ringFrequency;
-    bases[kTargetCutoff] = settings.cutoff;
-    for (int k = 0; k < kLfoCount; ++k) bases[kTargetRate1 + k] = settings.lfoRate[k];
+    bases[KelpaTarget::kSize] = settings.sizeMs;
+    bases[KelpaTarget::kRatio] = settings.ratio;
+    bases[KelpaTarget::kRingmod] = settings.ringFrequency;
+    bases[KelpaTarget::kCutoff] = settings.cutoff;
+    for (int k = 0; k < kKelpaLfoCount; ++k) bases[KelpaTarget::kRate1 + k] = settings.lfoRate[k];
 }
 
-void ModMatrix::Evaluate(const KelpaSettings& settings, const double lfo[kLfoCount])
+void ModMatrix::Evaluate(const KelpaSettings& settings, const double lfo[kKelpaLfoCount])
 {
-    double bases[kModTargetCount];
+    double bases[KelpaTarget::kCount];
     Bases(settings, bases);
-    for (int t = 0; t < kModTargetCount; ++t)
+    for (int t = 0; t < KelpaTarget::kCount; ++t)
         modValue[t] = EvaluateTarget(t, bases[t], settings.modAmount[t], settings.modDepth[t], lfo);
 }
 
-double ModMatrix::EvaluateTarget(int t, double base, const double amounts[kLfoCount], double depth,
-                                 const double lfo[kLfoCount])
+double ModMatrix::EvaluateTarget(int t, double base, const double amounts[kKelpaLfoCount], double depth,
+                                 const double lfo[kKelpaLfoCount])
 {
     double sum = modSum[t];
     int used = 0;
-    for (int k = 0; k < kLfoCount; ++k) {
+    for (int k = 0; k < kKelpaLfoCount; ++k) {
         sum = sum + amounts[k] * lfo[k];
         if (amounts[k] > 0.0) ++used;
     }

@@ -14,21 +14,21 @@ class ModMatrix
 public:
     // Plain range of the parameter each target takes its limits from.
     struct Range { double lo, hi; };
-    static const Range kRanges[kModTargetCount];
+    static const Range kRanges[KelpaTarget::kCount];
 
     // Base value of every target from the settings (size and ring frequency as reals).
-    static void Bases(const KelpaSettings& settings, double bases[kModTargetCount]);
+    static void Bases(const KelpaSettings& settings, double bases[KelpaTarget::kCount]);
 
     // Evaluates the targets in order with the LFO outputs lfo[0 … 3] as their last ticks left them.
-    void Evaluate(const KelpaSettings& settings, const double lfo[kLfoCount]);
+    void Evaluate(const KelpaSettings& settings, const double lfo[kKelpaLfoCount]);
 
     double Value(int target) const { return modValue[target]; }
     double Sum(int target) const { return modSum[target]; }
 
 private:
-    double EvaluateTarget(int target, double base, const double amounts[kLfoCount], double depth,
-                          const double lfo[kLfoCount]);
+    double EvaluateTarget(int target, double base, const double amounts[kKelpaLfoCount], double depth,
+                          const double lfo[kKelpaLfoCount]);
 
-    double modSum[kModTargetCount] = {};     // running sums, kept from tick to tick
-    double modValue[kModTargetCount] = {};   // modulated values, in the targets' units
+    double modSum[KelpaTarget::kCount] = {};     // running sums, kept from tick to tick
+    double modValue[KelpaTarget::kCount] = {};   // modulated values, in the targets' units
 };
