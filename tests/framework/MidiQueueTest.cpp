@@ -1,0 +1,71 @@
+#include "framework/MidiQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+IMidiEvent At(int offset, unsigned char data1 = 0)
+{
+    IMidiEvent event;
+    event.offset = offset;
+    event.status = 0xB0;
+    event.data1 = data1;
+    return event;
+}
+
+// Drains the queue, returning (offset, data1) pairs in consumption order.
+std::vector<std::pair<int, int>> Drain(MidiQueue& queue)
+{
+    std::vector<std::pair<int, int>> out;
+    while (const IMidiEvent* event = queue.Peek()) {
+        out.push_back({event->offset, event->data1});
+        queue.Pop();
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(MidiQueue, ConsumesByOffsetKeepingArrivalOrderForTies)
+{
+    struct Case { const char* what; std::vector<int> offsets; std::vector<std::pair<int, int>> expected; };
+    const Case cases[] = {
+        {"control change then earlier note", {12, 3}, {{3, 1}, {12, 0}}},
+        {"ties keep arrival order", {5, 5, 5}, {{5, 0}, {5, 1}, {5, 2}}},
+        {"insert between ties", {5, 9, 5, 0}, {{0, 3}, {5, 0}, {5, 2}, {9, 1}}},
+        {"already sorted", {0, 1, 2}, {{0, 0}, {1, 1}, {2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MidiQueue queue(1024);
+        for (size_t i = 0; i < c.offsets.size(); ++i) EXPECT_TRUE(queue.Add(At(c.offsets[i], static_cast<unsigned char>(i))));
+        EXPECT_EQ(static_cast<int>(c.offsets.size()), queue.Count());
+        EXPECT_EQ(c.expected, Drain(queue));
+        EXPECT_TRUE(queue.Empty());
+    }
+}
+
+TEST(MidiQueue, FixedCapacityDropsWhenFullAndReusesConsumedRoom)
+{
+    MidiQueue queue(1024);
+    EXPECT_EQ(1024, queue.Capacity());   // 8-byte items fill two pages exactly
+    EXPECT_EQ(512, MidiQueue(3).Capacity());   // rounded up to one page
+
+    for (int i = 0; i < 1024; ++i) ASSERT_TRUE(queue.Add(At(i)));
+    EXPECT_FALSE(queue.Add(At(0)));   // full: dropped, nothing grows on the audio path
+    EXPECT_EQ(1024, queue.Count());
+
+    queue.Pop();
+    queue.Pop();
+    EXPECT_TRUE(queue.Add(At(1500, 7)));   // consumed room is reused
+    EXPECT_TRUE(queue.Add(At(3, 8)));
+    EXPECT_FALSE(queue.Add(At(4)));
+    std::vector<std::pair<int, int>> drained = Drain(queue);
+    ASSERT_EQ(1024u, drained.size());
+    EXPECT_EQ(std::make_pair(2, 0), drained[0]);
+    EXPECT_EQ(std::make_pair(3, 0), drained[1]);
+    EXPECT_EQ(std::make_pair(3, 8), drained[2]);
+    EXPECT_EQ(std::make_pair(1500, 7), drained.back());
+}
