@@ -44,7 +44,7 @@ public:
     // Recorded sample `index` (0 … capacity − 1), for tests and inspection; 0 outside.
     double Sample(int index) const;
 
-    static const int kDefaultCapacity = 8820;   // samples, 0.2 s at 44100 Hz
+    static constexpr int kDefaultCapacity = 8820;   // samples, 0.2 s at 44100 Hz
 
     std::unique_ptr<double[]> buffer;   // `capacity` recorded samples
     const double* triWindow;            // shared "Tri" table (MemoryWindowTables), windowLength entries

@@ -20,7 +20,7 @@ class RandomSource;
 class MemoryVoiceBank
 {
 public:
-    static const int kMaxVoices = 32;   // voices per channel
+    static constexpr int kMaxVoices = 32;   // voices per channel
 
     // Every voice gets Configure(int(sampleRateHz × 0.26), sampleRateHz, 2 (Hann), 0). voiceCount 8,
     // grainSamples 441, level 1, jitterCounter 0, jitterPeriod 4410.

@@ -6,8 +6,8 @@
 class MemoryWindowTables
 {
 public:
-    static const int kLength = 141120;           // entries per table (3.2 s at 44100 Hz)
-    static const int kHalf = kLength / 2;        // 70560, int(kLength × 0.5)
+    static constexpr int kLength = 141120;           // entries per table (3.2 s at 44100 Hz)
+    static constexpr int kHalf = kLength / 2;        // 70560, int(kLength × 0.5)
 
     static const MemoryWindowTables& Shared();
 

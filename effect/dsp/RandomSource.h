@@ -13,7 +13,7 @@
 class RandomSource
 {
 public:
-    static const int kMax = 1999999999;   // largest value of Next()
+    static constexpr int kMax = 1999999999;   // largest value of Next()
 
     // Seeded from the clock (see SeedFromClock).
     RandomSource();

@@ -30,7 +30,7 @@ public:
     // Outputs and states to 0; settings and coefficients keep their values.
     void Clear();
 
-    static const int kMaxPasses = 64;   // guards the audio thread against an absurd oversampling value
+    static constexpr int kMaxPasses = 64;   // guards the audio thread against an absurd oversampling value
 
     double cutoff;                 // Hz, 10 or above once SetCutoff ran
     double resonance;              // 0 … 2

@@ -1,0 +1,192 @@
+#include "effect/dsp/MemoryVoiceBank.h"
+#include "effect/dsp/RandomSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Settings of a bank whose voices all return their input: 10 ms pieces, ratio 1, Window None, repeats 1.
+void PostIdentity(MemoryVoiceBank& bank, int density)
+{
+    bank.SetDensity(density);
+    bank.PostControlValues(10.0, 1.0, 0, 1, false, 44100.0);
+}
+
+}   // namespace
+
+// Every voice returns its input, so each channel sum over voiceCount × 0.5 is twice the input.
+TEST(MemoryVoiceBank, IdentitySettingsGiveTwiceTheInput)
+{
+    const int kDensities[] = {0, 1, 2};
+    for (int density : kDensities) {
+        SCOPED_TRACE(density);
+        auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+        PostIdentity(*bank, density);
+        for (int n = 0; n < 2000; ++n) {
+            const double left = std::sin(0.02 * n), right = 0.5 * std::cos(0.03 * n);
+            double outLeft = 0.0, outRight = 0.0;
+            bank->Process(left, right, outLeft, outRight);
+            ASSERT_NEAR(2.0 * left, outLeft, 1e-14) << n;   // 32 equal terms summed: rounding only
+            ASSERT_NEAR(2.0 * right, outRight, 1e-14) << n;
+        }
+    }
+}
+
+TEST(MemoryVoiceBank, BuildsEveryVoiceForAQuarterSecondAndAHann)
+{
+    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+    EXPECT_EQ(8, bank->voiceCount);
+    EXPECT_EQ(441, bank->grainSamples);
+    for (int i = 0; i < MemoryVoiceBank::kMaxVoices; ++i) {
+        EXPECT_EQ(11466, bank->left[i].capacity);
+        EXPECT_EQ(2, bank->right[i].windowShape);
+    }
+    // One window pair for every voice of every bank; the voices' own storage keeps an instance under 10 MB.
+    auto other = std::make_unique<MemoryVoiceBank>(44100.0);
+    EXPECT_EQ(bank->left[0].hannWindow, other->right[31].hannWindow);
+    const double voiceBytes = 2.0 * MemoryVoiceBank::kMaxVoices * 11466 * sizeof(double);
+    EXPECT_LT(voiceBytes + sizeof(MemoryVoiceBank), 10e6);
+}
+
+struct DensityCase { int density; int expectedCount; };
+const DensityCase kDensityCases[] = {{0, 8}, {1, 16}, {2, 32}, {3, 16}, {-1, 16}};
+
+TEST(MemoryVoiceBank, DensityChoosesTheVoiceCount)
+{
+    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+    bank->SetDensity(1);
+    for (const DensityCase& c : kDensityCases) {
+        SCOPED_TRACE(c.density);
+        if (c.density < 0 || c.density > 2) bank->SetDensity(1);
+        bank->SetDensity(c.density);
+        EXPECT_EQ(c.expectedCount, bank->voiceCount);
+    }
+}
+
+// Voices above the voice count are neither posted to nor ticked: they resume with the state they had.
+TEST(MemoryVoiceBank, InactiveVoicesKeepTheirState)
+{
+    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+    PostIdentity(*bank, 0);
+    double outLeft, outRight;
+    for (int n = 0; n < 100; ++n) bank->Process(1.0, 1.0, outLeft, outRight);
+    EXPECT_EQ(100, bank->left[7].writeIndex);
+    EXPECT_EQ(0, bank->left[8].writeIndex);
+    EXPECT_EQ(4410.0, bank->left[8].pendingLength);   // never posted
+    EXPECT_EQ(2, bank->right[8].windowShape);
+
+    bank->SetDensity(1);
+    bank->Process(1.0, 1.0, outLeft, outRight);
+    EXPECT_EQ(1, bank->left[8].writeIndex);            // resumes from where it stood
+}
+
+TEST(MemoryVoiceBank, PostsCycleAndFreezeToActiveVoices)
+{
+    auto bank = std::make_unique<MemoryVoiceBank>(48000.0);
+    bank->SetDensity(0);
+    bank->PostControlValues(25.5, 1.5, 1, 4, true, 48000.0);
+    EXPECT_EQ(1224, bank->grainSamples);   // trunc(25.5 ms at 48000 Hz)
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(4.0 * 1224, bank->left[i].cycleLength);
+        EXPECT_TRUE(bank->right[i].frozen);
+        EXPECT_EQ(1, bank->left[i].windowShape);
+        EXPECT_EQ(1224.0, bank->right[i].pendingLength);
+        EXPECT_EQ(1.5, bank->left[i].pendingRatio);
+    }
+    EXPECT_FALSE(bank->left[8].frozen);
+    bank->PostControlValues(25.5, 1.5, 7, 4, true, 48000.0);   // shapes from 3 on leave the voices' shape
+    EXPECT_EQ(1, bank->left[0].windowShape);
+}
+
+// The jitter tick draws u1, u2, u3 per voice, left voice i before right voice i.
+TEST(MemoryVoiceBank, JitterDrawsThreeValuesPerVoiceLeftBeforeRight)
+{
+    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+    bank->SetDensity(0);
+    bank->grainSamples = 441;
+    RandomSource random(5), mirror(5);
+    bank->JitterTick(0.5, 0.5, 0.5, 1.0, random);
+    for (int i = 0; i < 8; ++i) {
+        for (MemoryVoice* voice : {&bank->left[i], &bank->right[i]}) {
+            const float u1 = static_cast<float>(mirror.Next() % 1000) / 1000.0f;
+            const float u2 = static_cast<float>(mirror.Next() % 2000) / 2000.0f;
+            const float u3 = static_cast<float>(mirror.Next() % 2000) / 2000.0f;
+            EXPECT_EQ(1.0 - u1 * 0.5, voice->pendingGain);
+            EXPECT_EQ((u2 * 1.0 - 1.0) * 0.5 + 1.0, voice->pendingRatio);
+            EXPECT_EQ(static_cast<int>((u3 * 441.0f - 1.0) * 0.5 + 441), static_cast<int>(voice->pendingLength));
+        }
+    }
+    EXPECT_EQ(mirror.Next(), random.Next());   // exactly 48 draws were taken
+}
+
+// Ranges of the jittered values with full jitter amounts, over many ticks.
+TEST(MemoryVoiceBank, JitteredValuesStayInTheirRanges)
+{
+    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+    bank->SetDensity(2);
+    bank->grainSamples = 441;
+    RandomSource random(11);
+    for (int tick = 0; tick < 200; ++tick) {
+        bank->JitterTick(1.0, 1.0, 1.0, 0.8, random);
+        for (int i = 0; i < 32; ++i) {
+            const MemoryVoice& voice = (tick % 2) ? bank->left[i] : bank->right[i];
+            ASSERT_GT(voice.pendingGain, 0.0);
+            ASSERT_LE(voice.pendingGain, 1.0);
+            ASSERT_GE(voice.pendingRatio, (1.0 + 0.0 * 1.0) * 0.8 - 1.0);       // (1 + u2·j)·ratio − j
+            ASSERT_LT(voice.pendingRatio, (1.0 + 1.0 * 1.0) * 0.8 - 1.0);
+            ASSERT_GE(voice.pendingLength, 1.0);                                 // 441 − 1 … 441 + 440
+            ASSERT_LE(voice.pendingLength, 441.0 + 440.0);
+        }
+    }
+}
+
+// The jitter period is the smallest whole number of samples not below sampleRate / jitterRate.
+struct ClockCase { const char* what; double rate; double jitterRate; int expectedPeriod; };
+const ClockCase kClockCases[] = {{"whole period", 44100.0, 10.0, 4410}, {"fractional period rounds up", 44100.0, 9.99, 4415},
+    {"faster than the rate ticks every sample", 44100.0, 50000.0, 1}};
+
+TEST(MemoryVoiceBank, JitterClockTicksEveryPeriod)
+{
+    for (const ClockCase& c : kClockCases) {
+        SCOPED_TRACE(c.what);
+        auto bank = std::make_unique<MemoryVoiceBank>(c.rate);
+        RandomSource random(3);
+        bank->SetJitterPeriod(c.rate, c.jitterRate);
+        int ticks = 0, last = -1;
+        for (int n = 0; n < 20000; ++n) {
+            if (bank->StepJitterClock(0.0, 0.0, 0.0, 1.0, random)) {
+                if (last >= 0) {
+                    ASSERT_EQ(c.expectedPeriod, n - last);
+                }
+                last = n;
+                ++ticks;
+            }
+        }
+        EXPECT_EQ((20000 + c.expectedPeriod - 1) / c.expectedPeriod, ticks);
+    }
+}
+
+TEST(MemoryVoiceBank, JitterClockSurvivesAZeroJitterRate)
+{
+    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+    RandomSource random(3);
+    bank->SetJitterPeriod(44100.0, 0.0);   // an endless period: one tick, then none
+    int ticks = 0;
+    for (int n = 0; n < 10000; ++n) ticks += bank->StepJitterClock(0.0, 0.0, 0.0, 1.0, random) ? 1 : 0;
+    EXPECT_EQ(1, ticks);
+}
+
+// SetSampleRate and Clear reach the requested number of voices; by default all 32 of each channel.
+TEST(MemoryVoiceBank, RateChangeRescalesTheRequestedVoices)
+{
+    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+    bank->SetSampleRate(48000.0, 8);
+    EXPECT_EQ(12480, bank->left[7].capacity);
+    EXPECT_EQ(11466, bank->right[8].capacity);
+    bank->SetSampleRate(48000.0);
+    EXPECT_EQ(12480, bank->right[31].capacity);
+    EXPECT_EQ(48000.0, bank->left[31].sampleRate);
+}
