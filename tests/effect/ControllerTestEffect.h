@@ -64,6 +64,7 @@ public:
             }
             if (++controlCounter >= ControlPeriod()) controlCounter = 0;
             midiLearn.SampleStep(n);
+            if (tracedIndex >= 0) trace.push_back(Value(tracedIndex));
         }
         midiLearn.EndBlock(frames);
     }
@@ -107,6 +108,8 @@ public:
     std::vector<HostCall> hostCalls;
     std::vector<int> changed;   // ParameterChanged indices in call order
     int controlCounter = 0;     // samples into the control period
+    int tracedIndex = -1;       // parameter whose value trace records after every sample's MIDI step
+    std::vector<double> trace;
 };
 
 // An editor that records what the plug-in hands to its controls. The plug-in owns it once
