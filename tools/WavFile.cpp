@@ -133,18 +133,21 @@ bool WriteWav(const std::string& path, const WavAudio& audio, WavFormat format, 
 {
     const int bytes = format == WavFormat::kPcm16 ? 2 : format == WavFormat::kPcm24 ? 3 : 4;
     const uint32_t dataBytes = static_cast<uint32_t>(audio.samples.size() * bytes);
+    const bool isFloat = format == WavFormat::kFloat32;
+    const uint32_t formatBytes = isFloat ? 18 : 16;   // float carries the (empty) extension size
     std::vector<unsigned char> out;
-    out.reserve(44 + dataBytes);
+    out.reserve(46 + dataBytes);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    Put32(&out, 36 + dataBytes);
+    Put32(&out, 20 + formatBytes + dataBytes);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(&out, 16);
-    Put16(&out, format == WavFormat::kFloat32 ? 3 : 1);
+    Put32(&out, formatBytes);
+    Put16(&out, isFloat ? 3 : 1);
     Put16(&out, static_cast<uint16_t>(audio.channels));
     Put32(&out, static_cast<uint32_t>(audio.sampleRate));
     Put32(&out, static_cast<uint32_t>(audio.sampleRate * audio.channels * bytes));
     Put16(&out, static_cast<uint16_t>(audio.channels * bytes));
     Put16(&out, static_cast<uint16_t>(8 * bytes));
+    if (isFloat) Put16(&out, 0);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     Put32(&out, dataBytes);
     for (double x : audio.samples) EncodeSample(&out, x, format);
