@@ -1,4 +1,5 @@
 #include "effect/dsp/RingModulator.h"
+#include "effect/dsp/DspMath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,13 @@ TEST(RingModulator, SineOfASampleComesFromThePhaseBeforeItsIncrement)
 {
     RingModulator ring;
     ring.SetFrequency(441.0, 44100.0);   // 100 samples per turn
-    const double increment = 441.0 * 2.0 * M_PI / 44100.0;
+    const double increment = 441.0 * 2.0 * kPi / 44100.0;
     double phase = 0.0;
     for (int n = 0; n < 350; ++n) {
         ring.Advance();
         EXPECT_DOUBLE_EQ(std::sin(phase), ring.ringSine) << n;
         phase += increment;
-        if (phase >= 2.0 * M_PI) phase -= 2.0 * M_PI;
+        if (phase >= 2.0 * kPi) phase -= 2.0 * kPi;
         EXPECT_NEAR(phase, ring.ringPhase, 1e-12);
     }
 }
@@ -66,7 +67,7 @@ TEST(RingModulator, PhaseStaysInsideOneTurn)
             for (int n = 0; n < 1000; ++n) {
                 ring.Advance();
                 ASSERT_GE(ring.ringPhase, 0.0);
-                ASSERT_LT(ring.ringPhase, 2.0 * M_PI);
+                ASSERT_LT(ring.ringPhase, 2.0 * kPi);
                 ASSERT_TRUE(std::isfinite(ring.ringSine));
             }
         }

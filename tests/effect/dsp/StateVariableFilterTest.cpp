@@ -1,4 +1,5 @@
 #include "effect/dsp/StateVariableFilter.h"
+#include "effect/dsp/DspMath.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ double GainDb(double cutoffHz, double resonance, Output output, double probeHz)
     const int frames = static_cast<int>(kRate);
     double peak = 0.0;
     for (int n = 0; n < frames; ++n) {
-        filter.Process(amplitude * std::sin(2.0 * M_PI * probeHz * n / kRate));
+        filter.Process(amplitude * std::sin(2.0 * kPi * probeHz * n / kRate));
         if (n >= frames * 3 / 4) peak = std::max(peak, std::fabs(Pick(filter, output)));
     }
     return 20.0 * std::log10(peak / amplitude + 1e-12);
