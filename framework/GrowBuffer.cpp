@@ -52,7 +52,7 @@ bool GrowBuffer::Resize(int newSize, bool allowShrink)
     if (newSize == size) return true;
     const bool grows = newSize > allocated;
     const bool shrinks = allowShrink && newSize < size && newSize < allocated / 2
-        && newSize < allocated - 4 * granularity;
+        && newSize < allocated - 4LL * granularity;
     if (!grows && !shrinks) {
         size = newSize;
         return true;

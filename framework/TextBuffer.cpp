@@ -1,5 +1,6 @@
 #include "framework/TextBuffer.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -17,9 +18,12 @@ int CutLength(const char* text, int maxLength)
 bool TextBuffer::Set(const char* text, int maxLength)
 {
     const int n = CutLength(text, maxLength);
-    if (!buffer.Resize(n + 1, true)) return false;
+    // The text may lie inside this buffer (a tail of its own text), and resizing may move it.
+    const long long inside = OffsetInside(text);
+    if (!buffer.Resize(n + 1, inside < 0)) return false;
     char* data = static_cast<char*>(buffer.Data());
-    std::memmove(data, text ? text : "", static_cast<size_t>(n));
+    const char* source = inside >= 0 ? data + inside : (text ? text : "");
+    std::memmove(data, source, static_cast<size_t>(n));
     data[n] = '\0';
     return true;
 }
@@ -29,11 +33,21 @@ bool TextBuffer::Append(const char* text, int maxLength)
     const int old = Length();
     const int n = CutLength(text, maxLength);
     if (n == 0) return true;
+    const long long inside = OffsetInside(text);   // appending (part of) its own text
     if (!buffer.Resize(old + n + 1)) return false;
     char* data = static_cast<char*>(buffer.Data());
-    std::memcpy(data + old, text, static_cast<size_t>(n));
+    std::memmove(data + old, inside >= 0 ? data + inside : text, static_cast<size_t>(n));
     data[old + n] = '\0';
     return true;
+}
+
+long long TextBuffer::OffsetInside(const char* text) const
+{
+    if (!text || buffer.Size() == 0) return -1;
+    const char* data = static_cast<const char*>(buffer.Data());
+    // Compared as addresses so that a foreign pointer is no undefined comparison.
+    const uintptr_t t = reinterpret_cast<uintptr_t>(text), d = reinterpret_cast<uintptr_t>(data);
+    return t >= d && t < d + static_cast<uintptr_t>(buffer.Size()) ? static_cast<long long>(t - d) : -1;
 }
 
 const char* TextBuffer::Get() const

@@ -16,5 +16,7 @@ public:
     int Length() const;   // bytes before the terminator
 
 private:
+    // Offset of text inside this buffer's bytes, or -1 when it lies elsewhere.
+    long long OffsetInside(const char* text) const;
     GrowBuffer buffer;
 };
