@@ -56,7 +56,7 @@ double BramoVariableDelay::Process(double& input)
         if (!(r >= 0.0 && r < lengthSamples)) r = 0.0;
     }
     readPosition = r;
-    readIndex = static_cast<int>(std::floor(r));
+    readIndex = static_cast<int>(r);   // r ≥ 0 here, so truncation is the floor
     fraction = r - readIndex;
     nextSample = (readIndex == length - 1) ? buffer[0] : buffer[readIndex + 1];
     const double y = buffer[readIndex] + (nextSample - buffer[readIndex]) * fraction;

@@ -153,7 +153,7 @@ double MemoryVoice::Read()
         if (r < 0.0) r += piece;
         if (!(r >= 0.0 && r < piece)) r = 0.0;
     }
-    const int i = static_cast<int>(std::floor(r));
+    const int i = static_cast<int>(r);   // r ≥ 0 here, so truncation is the floor
     fraction = r - i;
     nextSample = (i == pieceLength - 1 || i + 1 >= capacity) ? buffer[0] : buffer[i + 1];
     readPosition = r + ratio;

@@ -1,0 +1,34 @@
+#include "effect/dsp/StateVariableFilter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> MakeNoise(int frames, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<double> samples(frames);
+    for (double& sample : samples) sample = unit(random);
+    return samples;
+}
+
+}   // namespace
+
+// One channel's filter, four passes per sample. Items are samples: divide by 44100 for the real-time factor.
+static void BM_StateVariableFilter(benchmark::State& state)
+{
+    const int frames = static_cast<int>(state.range(0));
+    std::vector<double> in = MakeNoise(frames, 1), out(frames);   // seed 1: same input every run
+    StateVariableFilter filter(1000.0, 0.5, 44100.0, 4.0);        // Hz, resonance, Hz, passes
+    filter.UpdateCoefficients();
+    for (auto _ : state) {
+        for (int i = 0; i < frames; ++i) out[i] = filter.Process(in[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * frames);   // samples per second
+}
+BENCHMARK(BM_StateVariableFilter)->Arg(64)->Arg(1024);
