@@ -1,5 +1,6 @@
 #include "effect/Kelpa.h"
 
+#include "effect/FactoryPrograms.h"
 #include "effect/KelpaParameterTable.h"
 #include "framework/IMutex.h"
 
@@ -23,10 +24,13 @@ const int kVendorVersion = 0x10000;   // 1.0.0
 
 Kelpa::Kelpa(VstHostCallback host)
     : IEffectVST(host, KelpaParam::kCount, "1-1 2-2", kProgramCount, "Kelpa", "", "Bramo_Display", kVendorVersion,
-                 FourCharacters('K', 'e', 'l', 'p'), FourCharacters('B', 'r', 'K', 'p'), 0, true, true, false)
+                 FourCharacters('K', 'e', 'l', 'p'), FourCharacters('B', 'r', 'K', 'p'), 0, true, true, false),
+      snapshots(this, &engine.Random()), midiLearn(this), state(this, &snapshots, &midiLearn)
 {
     DefineParameters();
+    snapshots.CaptureDefaults();
     engine.SetHooks(this);
+    AddFactoryPrograms();
 }
 
 Kelpa::~Kelpa() = default;
@@ -37,8 +41,14 @@ void Kelpa::DefineParameters()
         IParameter* parameter = GetParam(i);
         if (!parameter) continue;
         DefineKelpaParameter(*parameter, kKelpaParameters[i]);
-        snapshotA[i] = parameter->Value();
-        snapshotB[i] = parameter->Value();
+    }
+}
+
+// Last in construction, so that every program slot is in use before the entry point fills free ones.
+void Kelpa::AddFactoryPrograms()
+{
+    for (const FactoryProgram& program : kFactoryPrograms) {
+        AddPresetFromBase64(program.name, program.base64, KelpaState::kRecordBytes);
     }
 }
 
@@ -55,7 +65,7 @@ void Kelpa::ParameterChanged(int index)
     if (!parameter || index >= KelpaParam::kCount) return;
     const double value = parameter->Value();
     if (index >= KelpaParam::kStoreA) {
-        ApplySnapshotControl(index, value);
+        snapshots.ParameterChanged(index);
     } else {
         // A value outside the range (only an out-of-range normalized value from a host gets there) is
         // held to it, so no setting reaches the engine that the parameter could not hold.
@@ -67,20 +77,6 @@ void Kelpa::ParameterChanged(int index)
     UpdateReadout(index, value);
 }
 
-void Kelpa::ApplySnapshotControl(int index, double value)
-{
-    const bool on = (value != 0.0);   // NaN counts as on
-    switch (index) {
-    case KelpaParam::kStoreA: storeARequest = on; break;
-    case KelpaParam::kStoreB: storeBRequest = on; break;
-    case KelpaParam::kMorph: morphPosition = value; break;
-    case KelpaParam::kRandomA: randomARequest = on; break;
-    case KelpaParam::kRandomB: randomBRequest = on; break;
-    case KelpaParam::kMatrixReset: matrixResetRequest = on; break;
-    default: break;
-    }
-}
-
 void Kelpa::UpdateReadout(int index, double value)
 {
     FormatKelpaReadout(kKelpaParameters[index], value, readoutText, kReadoutCapacity);
@@ -89,21 +85,65 @@ void Kelpa::UpdateReadout(int index, double value)
 void Kelpa::ProcessBlock(double** inputs, double** outputs, int frames)
 {
     engine.ProcessBlock(inputs, outputs, frames);
+    midiLearn.EndBlock(frames);
 }
 
-// ---- Steps that snapshots and MIDI fill in ----
+void Kelpa::HandleMidiMessage(IMidiEvent* message)
+{
+    IMutexLock lock(Mutex());
+    if (message) midiLearn.Queue(*message);
+}
 
-void Kelpa::RunSnapshotRequests() {}
+bool Kelpa::SaveState(IStateChunk* chunk)
+{
+    return state.Save(chunk);
+}
+
+int Kelpa::LoadState(IStateChunk* chunk, int position)
+{
+    return state.Load(chunk, position);
+}
+
+bool Kelpa::SerializeParams(IStateChunk* chunk)
+{
+    return state.Serialize(chunk);
+}
+
+int Kelpa::UnserializeParams(IStateChunk* chunk, int position)
+{
+    return state.Unserialize(chunk, position);
+}
+
+// ---- The snapshot and MIDI steps at their places in the engine's block ----
+
+void Kelpa::RunSnapshotRequests()
+{
+    snapshots.RunRequests();
+    engine.sampleStepsActive = midiLearn.WantsEverySample();
+}
 
 void Kelpa::RunHostRefresh()
 {
+    snapshots.RefreshHost();
     engine.hostRefreshPending = false;
 }
 
-void Kelpa::RunMorph() {}
+void Kelpa::RunMorph()
+{
+    if (snapshots.MorphStep()) engine.hostRefreshPending = true;
+}
 
-void Kelpa::RunMidiLearnPush() {}
+void Kelpa::RunMidiLearnPush()
+{
+    midiLearn.ControlTickStep();
+}
 
-void Kelpa::RunMidiQueue(int) {}
+void Kelpa::RunMidiQueue(int sample)
+{
+    midiLearn.HandleDueEvents(sample);
+}
 
-void Kelpa::RunMidiLearnValues() {}
+void Kelpa::RunMidiLearnValues()
+{
+    midiLearn.HoldBoundParameters();
+}

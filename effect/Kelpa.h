@@ -1,5 +1,8 @@
 #pragma once
 
+#include "effect/KelpaMidiLearn.h"
+#include "effect/KelpaSnapshots.h"
+#include "effect/KelpaState.h"
 #include "effect/dsp/KelpaEngine.h"
 #include "effect/dsp/KelpaSettings.h"
 #include "framework/vst2/IEffectVST.h"
@@ -25,29 +28,27 @@ public:
     void ParameterChanged(int index) override;
     // inputs and outputs hold two channels of frames doubles; outputs may alias inputs.
     void ProcessBlock(double** inputs, double** outputs, int frames) override;
+    // Queues control and program changes for their sample; nothing goes back to the host.
+    void HandleMidiMessage(IMidiEvent* message) override;
+    // The 2368-byte state record: bindings, snapshot A, snapshot B, values (see KelpaState).
+    bool SaveState(IStateChunk* chunk) override;
+    int LoadState(IStateChunk* chunk, int position) override;
+    bool SerializeParams(IStateChunk* chunk) override;
+    int UnserializeParams(IStateChunk* chunk, int position) override;
 
     // The readout text of the last parameter change with a readout ("" before the first). The editor's
     // status text shows it; written on whichever thread changed the parameter, under the lock.
     const char* ReadoutText() const { return readoutText; }
 
     KelpaEngine& Engine() { return engine; }
-    const double* SnapshotA() const { return snapshotA; }
-    const double* SnapshotB() const { return snapshotB; }
-
-protected:
-    // Snapshot controls (68 … 73): requests for the next block start, the morph position.
-    bool storeARequest = false;
-    bool storeBRequest = false;
-    bool randomARequest = false;
-    bool randomBRequest = false;
-    bool matrixResetRequest = false;
-    double morphPosition = 0.0;
-    double snapshotA[KelpaParam::kCount] = {};   // plain values
-    double snapshotB[KelpaParam::kCount] = {};
+    KelpaSnapshots& Snapshots() { return snapshots; }
+    KelpaMidiLearn& MidiLearn() { return midiLearn; }
+    const double* SnapshotA() const { return snapshots.SnapshotA(); }
+    const double* SnapshotB() const { return snapshots.SnapshotB(); }
 
 private:
     void DefineParameters();
-    void ApplySnapshotControl(int index, double value);
+    void AddFactoryPrograms();
     void UpdateReadout(int index, double value);
 
     // Engine hooks: the snapshot and MIDI steps of a block, at their places in its order.
@@ -59,5 +60,8 @@ private:
     void RunMidiLearnValues() override;
 
     KelpaEngine engine;
+    KelpaSnapshots snapshots;   // draws from the engine's random source
+    KelpaMidiLearn midiLearn;
+    KelpaState state;
     char readoutText[kReadoutCapacity] = {};
 };

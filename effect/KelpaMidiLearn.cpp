@@ -44,6 +44,12 @@ void KelpaMidiLearn::Queue(const IMidiEvent& event)
 
 void KelpaMidiLearn::SampleStep(int sample)
 {
+    HandleDueEvents(sample);
+    HoldBoundParameters();
+}
+
+void KelpaMidiLearn::HandleDueEvents(int sample)
+{
     const int64_t now = static_cast<int64_t>(elapsedSamples) + sample;
     for (const IMidiEvent* event = queue.Peek(); event && event->offset <= now; event = queue.Peek()) {
         const IMidiEvent due = *event;
@@ -51,6 +57,10 @@ void KelpaMidiLearn::SampleStep(int sample)
         if (due.StatusKind() == kControlChange) HandleControlChange(due);
         else HandleProgramChange(due);
     }
+}
+
+void KelpaMidiLearn::HoldBoundParameters()
+{
     for (int j = 0; j < KelpaParam::kCount; ++j) {
         if (learnedCc[j] < 0 || !ccHeard[j]) continue;
         IParameter* parameter = effect->GetParam(j);
@@ -84,6 +94,15 @@ void KelpaMidiLearn::SetLoadedBinding(int index, int controller)
     learnedCc[index] = controller >= 0 && controller <= 127 ? controller : -1;
     // ccValue may be left from before the load; it waits for the controller to speak again.
     ccHeard[index] = false;
+}
+
+bool KelpaMidiLearn::WantsEverySample() const
+{
+    if (!queue.Empty()) return true;
+    for (int j = 0; j < KelpaParam::kCount; ++j) {
+        if (learnedCc[j] >= 0 && ccHeard[j]) return true;
+    }
+    return false;
 }
 
 int KelpaMidiLearn::Binding(int index) const

@@ -26,10 +26,14 @@ public:
     // A full queue drops the message too.
     void Queue(const IMidiEvent& event);
 
-    // Per sample, sample counted from the block's start: handles the queued events that are due,
-    // then sets every bound parameter that its controller has driven from that controller's
-    // value. Neither the engine nor the host hears of it here.
+    // Per sample, sample counted from the block's start: HandleDueEvents, then HoldBoundParameters.
     void SampleStep(int sample);
+    // Handles the queued events due by this sample: control changes learn, unlearn and carry
+    // values; program changes load the program and ask the host to refresh its display.
+    void HandleDueEvents(int sample);
+    // Sets every bound parameter that its controller has driven from that controller's value.
+    // Neither the engine nor the host hears of it here.
+    void HoldBoundParameters();
     // Control tick: announces every bound parameter to the host and passes it through
     // SetParameterFromGUI, so the engine follows the controller at the tick rate.
     void ControlTickStep();
@@ -42,6 +46,9 @@ public:
     void SetLoadedBinding(int index, int controller);
     int Binding(int index) const;   // controller 0 … 127, or -1
     int PendingEvents() const { return queue.Count(); }
+    // Whether the per-sample step has work in the coming block: an event is waiting, or a bound
+    // parameter has to be held at its controller's value.
+    bool WantsEverySample() const;
 
     // Set to 1 by the editor's thread: bind this parameter to the next control change, or drop
     // its binding at the next control change. Cleared by the audio thread when it acts.

@@ -84,25 +84,20 @@ void KelpaSnapshots::RunRequests()
     }
 }
 
-void KelpaSnapshots::HostRefreshStep(double sampleRateHz)
+void KelpaSnapshots::RefreshHost()
 {
-    if (hostRefreshCounter == 0 && hostRefreshPending) {
-        for (int i = 0; i < KelpaParam::kCount; ++i) {
-            const IParameter* parameter = effect->GetParam(i);
-            if (IsMorphExempt(i) || !parameter) continue;
-            // Quantizes int and bool parameters that the crossfade left fractional.
-            effect->SetParameterFromGUI(i, parameter->CurrentNormalized());
-        }
-        hostRefreshPending = false;
+    for (int i = 0; i < KelpaParam::kCount; ++i) {
+        const IParameter* parameter = effect->GetParam(i);
+        if (IsMorphExempt(i) || !parameter) continue;
+        // Quantizes int and bool parameters that the crossfade left fractional.
+        effect->SetParameterFromGUI(i, parameter->CurrentNormalized());
     }
-    ++hostRefreshCounter;
-    if (hostRefreshCounter >= 2.0 * sampleRateHz) hostRefreshCounter = 0;
 }
 
-void KelpaSnapshots::MorphStep()
+bool KelpaSnapshots::MorphStep()
 {
     // Written so that a NaN on either side also counts as a move.
-    if (morphPosition == appliedMorph && !morphPending) return;
+    if (morphPosition == appliedMorph && !morphPending) return false;
     const double m = morphPosition;
     IGraphicsCore* editor = effect->Editor();
     for (int i = 0; i < KelpaParam::kCount; ++i) {
@@ -114,8 +109,8 @@ void KelpaSnapshots::MorphStep()
         if (editor) editor->UpdateControlsForParameter(i, parameter->Value(), false);
     }
     morphPending = false;
-    hostRefreshPending = true;
     appliedMorph = m;
+    return true;
 }
 
 void KelpaSnapshots::Randomize(double* snapshot)

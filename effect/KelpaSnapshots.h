@@ -6,8 +6,9 @@ class IEffectBase;
 class RandomSource;
 
 // The two snapshots of every parameter's plain value (A and B), the crossfade between them
-// ("Morph"), their randomizer, "Matrix Reset", and the two-second hand-over of morphed values to
-// the host and the engine. Owned by Kelpa, which passes itself and its one random source in.
+// ("Morph"), their randomizer, "Matrix Reset", and the hand-over of morphed values to the host
+// and the engine. Owned by Kelpa, which passes itself and its one random source in; the engine's
+// clocks decide when the steps run (the refresh once per two-second period).
 // ParameterChanged runs on whichever thread changed a snapshot control; the steps run on the audio
 // thread inside ProcessBlock; all under the plug-in's lock. Allocates nothing.
 class KelpaSnapshots
@@ -27,13 +28,13 @@ public:
 
     // Block start: Random A, Random B, Matrix Reset, Store A, Store B, each if requested.
     void RunRequests();
-    // Start of every sample: at the start of each two-second period, pushes every parameter but
-    // the five buttons and "Morph" through SetParameterFromGUI if a morph is waiting for it.
-    // sampleRateHz sets the period length.
-    void HostRefreshStep(double sampleRateHz);
     // Control tick: sets the parameters to the crossfade of the snapshots when the morph
-    // position moved or a snapshot was randomized; the host and engine follow at the next refresh.
-    void MorphStep();
+    // position moved or a snapshot was randomized. true when it did: the host and the engine are
+    // then owed the new values at the next start of the two-second refresh period.
+    bool MorphStep();
+    // Start of a refresh period with a morph owed: pushes every parameter but the five buttons
+    // through SetParameterFromGUI, which quantizes, informs the host and updates the engine.
+    void RefreshHost();
 
     double* SnapshotA() { return snapshotA; }
     double* SnapshotB() { return snapshotB; }
@@ -48,8 +49,6 @@ public:
     double morphPosition = 0.0;      // "Morph" as of its last change, 0 … 1
     double appliedMorph = 0.0;       // the position last applied to the parameters
     bool morphPending = false;       // a snapshot was randomized: apply the morph again
-    bool hostRefreshPending = false; // morphed values still have to reach the host and engine
-    int hostRefreshCounter = 0;      // samples into the two-second refresh period
 
 private:
     void Randomize(double* snapshot);

@@ -57,9 +57,13 @@ public:
         IMutexLock lock(Mutex());
         snapshots.RunRequests();
         for (int n = 0; n < frames; ++n) {
-            snapshots.HostRefreshStep(SampleRate());
+            if (refreshCounter == 0 && refreshPending) {
+                snapshots.RefreshHost();
+                refreshPending = false;
+            }
+            if (++refreshCounter >= 2.0 * SampleRate()) refreshCounter = 0;
             if (controlCounter == 0) {
-                snapshots.MorphStep();
+                refreshPending = snapshots.MorphStep() || refreshPending;
                 midiLearn.ControlTickStep();
             }
             if (++controlCounter >= ControlPeriod()) controlCounter = 0;
@@ -108,6 +112,8 @@ public:
     std::vector<HostCall> hostCalls;
     std::vector<int> changed;   // ParameterChanged indices in call order
     int controlCounter = 0;     // samples into the control period
+    int refreshCounter = 0;     // samples into the two-second host refresh period
+    bool refreshPending = false;
     int tracedIndex = -1;       // parameter whose value trace records after every sample's MIDI step
     std::vector<double> trace;
 };
