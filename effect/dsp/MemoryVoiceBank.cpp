@@ -39,7 +39,10 @@ void JitterVoice(MemoryVoice& voice, RandomSource& random, double level, int gra
 MemoryVoiceBank::MemoryVoiceBank(double sampleRateHz)
     : voiceCount(8), grainSamples(441), level(1.0), jitterCounter(0), jitterPeriod(4410.0)
 {
-    const int capacity = TruncToInt(sampleRateHz * 0.26);   // 0.26 s of signal per voice
+    // 0.26 s of signal per voice. Configure rescales the capacity from the voice's own rate (44100 Hz after
+    // default construction) to sampleRateHz, so the capacity is given at that rate: at 44100 Hz this is
+    // int(44100 × 0.26) = 11466, and a bank built at another rate is not scaled twice.
+    const int capacity = TruncToInt(left[0].sampleRate * 0.26);
     for (int i = 0; i < kMaxVoices; ++i) {
         left[i].Configure(capacity, sampleRateHz, 2, 0);
         right[i].Configure(capacity, sampleRateHz, 2, 0);

@@ -22,8 +22,8 @@ class MemoryVoiceBank
 public:
     static constexpr int kMaxVoices = 32;   // voices per channel
 
-    // Every voice gets Configure(int(sampleRateHz × 0.26), sampleRateHz, 2 (Hann), 0). voiceCount 8,
-    // grainSamples 441, level 1, jitterCounter 0, jitterPeriod 4410.
+    // Every voice holds 0.26 s at sampleRateHz (11466 samples at 44100 Hz), the Hann window and offset 0.
+    // voiceCount 8, grainSamples 441, level 1, jitterCounter 0, jitterPeriod 4410.
     explicit MemoryVoiceBank(double sampleRateHz = 44100.0);
 
     // voiceCount = 8, 16 or 32 for density 0, 1 or 2; any other value leaves it.

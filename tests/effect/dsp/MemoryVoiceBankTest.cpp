@@ -44,6 +44,10 @@ TEST(MemoryVoiceBank, BuildsEveryVoiceForAQuarterSecondAndAHann)
         EXPECT_EQ(11466, bank->left[i].capacity);
         EXPECT_EQ(2, bank->right[i].windowShape);
     }
+    // Built at another rate, the voices hold the same 0.26 s.
+    auto at48k = std::make_unique<MemoryVoiceBank>(48000.0);
+    EXPECT_EQ(12480, at48k->left[0].capacity);
+    EXPECT_EQ(12480, at48k->right[31].capacity);
     // One window pair for every voice of every bank; the voices' own storage keeps an instance under 10 MB.
     auto other = std::make_unique<MemoryVoiceBank>(44100.0);
     EXPECT_EQ(bank->left[0].hannWindow, other->right[31].hannWindow);
