@@ -32,6 +32,7 @@ constexpr uint32_t kSingleLine = 0x20;
 constexpr uint32_t kNoClip = 0x100;
 constexpr uint32_t kMeasure = 0x400;
 constexpr uint32_t kNoPrefix = 0x800;                // '&' is drawn, not taken as a mnemonic
+constexpr uint32_t kModifyString = 0x10000;          // the platform would write into the text: never passed on
 constexpr uint32_t kTranslucent = 0x40000000;        // weight scaled by the colour's alpha / 255
 constexpr uint32_t kGlyphCache = 0x80000000;         // never the platform's own drawing
 }

@@ -27,7 +27,7 @@ class NoFontPlatform : public RasterFontPlatform
 public:
     int PrepareFont(RasterPlatformFont) override { return 0; }
     RasterBitmap* RenderGlyph(RasterPlatformFont, int, int, int*, int*) override { return nullptr; }
-    int DrawText(RasterBitmap*, RasterPlatformFont, const char*, int, bool, RasterRect*, uint32_t,
+    int DrawPlatformText(RasterBitmap*, RasterPlatformFont, const char*, int, bool, RasterRect*, uint32_t,
         const RasterDirectStyle&) override
     {
         return 0;

@@ -52,7 +52,7 @@ public:
     // the zero) into the drawing context of `bitmap`, with the platform's format `flags` as given.
     // `wide`: convert from UTF-8 and draw wide characters; a failed conversion draws the bytes.
     // Returns the platform's result (the height drawn, 0 on failure).
-    virtual int DrawText(RasterBitmap* bitmap, RasterPlatformFont font, const char* text, int length, bool wide,
+    virtual int DrawPlatformText(RasterBitmap* bitmap, RasterPlatformFont font, const char* text, int length, bool wide,
         RasterRect* rect, uint32_t flags, const RasterDirectStyle& style) = 0;
 
     // The scratch for drawing into bitmaps without a drawing context, grown to at least

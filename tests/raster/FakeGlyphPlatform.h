@@ -56,7 +56,7 @@ public:
         return &scratch;
     }
 
-    int DrawText(RasterBitmap* bitmap, RasterPlatformFont, const char* text, int length, bool wide, RasterRect* rect,
+    int DrawPlatformText(RasterBitmap* bitmap, RasterPlatformFont, const char* text, int length, bool wide, RasterRect* rect,
         uint32_t flags, const RasterDirectStyle& style) override
     {
         const std::string bytes = length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));

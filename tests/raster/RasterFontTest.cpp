@@ -230,12 +230,12 @@ TEST(RasterFont, DirectPathHandsThePlatformItsFlagsColoursAndTextForm)
         f.font.SetBackgroundMode(RasterFont::kOpaque);
         ContextBitmap surface(30, 12);
         RasterRect rect = {1, 2, 30, 12};
-        EXPECT_EQ(kCell, f.font.DrawTextInto(&surface, c.text, -1, &rect, 0x101));
+        EXPECT_EQ(kCell, f.font.DrawTextInto(&surface, c.text, -1, &rect, 0x101 | RasterTextFlag::kModifyString));
         ASSERT_EQ(1u, f.platform.draws.size());
         const FakeGlyphPlatform::DrawCall& call = f.platform.draws[0];
         EXPECT_EQ(c.text, call.text);
         EXPECT_EQ(c.wide, call.wide);
-        EXPECT_EQ(0x101u | RasterTextFlag::kNoPrefix, call.flags);
+        EXPECT_EQ(0x101u | RasterTextFlag::kNoPrefix, call.flags);   // never the bit that writes into the text
         EXPECT_EQ(0x123456u, call.style.colour);
         EXPECT_EQ(0xABCDEFu, call.style.background);
         EXPECT_EQ(RasterFont::kOpaque, call.style.backgroundMode);
