@@ -1,6 +1,7 @@
 #include "effect/dsp/KelpaEngine.h"
 
 #include "effect/dsp/DspMath.h"
+#include "effect/dsp/MemoryVoiceRun.h"
 
 #include <cfloat>
 #include <cmath>
@@ -240,18 +241,8 @@ void KelpaEngine::TickVoices(int frames, const double* inLeft, const double* inR
                              double* right)
 {
     for (int n = 0; n < frames; ++n) left[n] = right[n] = 0.0;
-    for (int i = 0; i < voices.voiceCount; ++i) {
-        MemoryVoice& voiceLeft = voices.left[i];
-        MemoryVoice& voiceRight = voices.right[i];
-        for (int n = 0; n < frames; ++n) {
-            double x = inLeft[n];
-            left[n] += voiceLeft.Tick(x);
-        }
-        for (int n = 0; n < frames; ++n) {
-            double x = inRight[n];
-            right[n] += voiceRight.Tick(x);
-        }
-    }
+    TickMemoryVoices(voices.left, voices.voiceCount, inLeft, left, frames);
+    TickMemoryVoices(voices.right, voices.voiceCount, inRight, right, frames);
     const double divisor = static_cast<float>(voices.voiceCount * 0.5);   // 4, 8 or 16
     for (int n = 0; n < frames; ++n) {
         left[n] = left[n] / divisor;
