@@ -170,7 +170,7 @@ void IEffectBase::Activate(bool /*on*/)
 
 void IEffectBase::HandleMidiMessage(IMidiEvent* message)
 {
-    SendMidiMessage(message);
+    if (message) SendMidiMessage(message);
 }
 
 bool IEffectBase::KeyNameForNote(int /*note*/, char* name)

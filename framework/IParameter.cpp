@@ -26,7 +26,8 @@ int TruncateToInt(double v)
 }
 
 // Fixed-point text with `decimals` places, the same on every C runtime: mingw's own printf is
-// asked for explicitly because the system one rounds large values differently.
+// asked for explicitly because the system one rounds differently (0.125 to two places: 0.13
+// there, 0.12 here and in glibc, which round the exact binary value half to even).
 void FormatFixed(char* out, int capacity, double v, int decimals)
 {
     if (std::isnan(v)) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,12 @@ TEST(IEffectBase, UnserializeParamsStopsWhereTheChunkEnds)
     EXPECT_EQ(2.4, effect.GetParam(1)->Value());
     EXPECT_EQ(20.0, effect.GetParam(2)->Value());   // 0.0 clamped to its min
     EXPECT_EQ((std::vector<int>{0, 1, 2}), effect.changed);
+
+    // A NaN in the record would reach the engine: it reads as the parameter's min.
+    IStateChunk nan;
+    nan.AppendDouble(std::nan(""));
+    effect.UnserializeParams(&nan, 0);
+    EXPECT_EQ(0.0, effect.GetParam(0)->Value());
 
     effect.changed.clear();
     effect.GetParam(0)->SetValue(4);
