@@ -495,3 +495,33 @@ TEST(RasterFont, SurvivesAnyTextRectangleAndWeight)
     EXPECT_EQ(0, f.font.DrawTextInto(&surface, nullptr, 5, &rect, 0));
     EXPECT_EQ(0, f.font.DrawTextInto(nullptr, "a", -1, &rect, kGlyphs));
 }
+
+// Modes 1-5 apply the bitmap blend with the colour as source and coverage × weight / 256 as the
+// integer weight; modes outside the table draw nothing.
+TEST(RasterFont, OtherBlendModesUseCoverageTimesWeightAsStrength)
+{
+    struct Case { const char* what; uint32_t mode; float weight; uint32_t full; uint32_t partial; };
+    const Case cases[] = {
+        // add: 16 + 32 × 255 / 256 = 47; row 1 (coverage 100): 16 + 32 × 100 / 256 = 28
+        {"add at full weight", RasterBlendMode::kAdd, 1.0f, 0xFF2F2F2Fu, 0xFF1C1C1Cu},
+        // half weight: strengths 127 and 50: 16 + 32 × 127 / 256 = 31, 16 + 32 × 50 / 256 = 22
+        {"add at half weight", RasterBlendMode::kAdd, 0.5f, 0xFF1F1F1Fu, 0xFF161616u},
+        // multiply: 16 × (32 × 255 + 1 × 256) / 65536 = 2; row 1: 16 × (32 × 100 + 156 × 256) / 65536 = 10;
+        // alpha too: 255 × (255 × 255 + 256) / 65536 = 254
+        {"multiply", RasterBlendMode::kMultiply, 1.0f, 0xFE020202u, 0xFE0A0A0Au},
+        {"a mode outside the table", 7, 1.0f, 0xFF101010u, 0xFF101010u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FontOnFake f;
+        f.font.SetColour(0xFF202020u);
+        f.font.SetBlend(c.mode, c.weight);
+        RasterMemBitmap surface(10, 12);
+        Fill(surface, 0xFF101010u);
+        RasterRect rect = {0, 0, 10, 12};
+        f.font.DrawTextInto(&surface, "a", -1, &rect, kGlyphs);
+        EXPECT_EQ(c.full, surface.Row(4)[0]);
+        EXPECT_EQ(c.partial, surface.Row(1)[0]);
+        EXPECT_EQ(0xFF101010u, surface.Row(0)[0]);
+    }
+}

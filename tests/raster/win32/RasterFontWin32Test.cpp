@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -186,4 +187,6 @@ TEST(RasterFontWin32, TakesTheGlyphPathUnderEmulationAndTheDirectPathOtherwise)
     EXPECT_NE(Pixels(glyphs), std::vector<uint32_t>(120 * 20, kDarkGrey));
     EXPECT_NE(Pixels(surface), std::vector<uint32_t>(120 * 20, kDarkGrey));
     EXPECT_EQ(Pixels(surface), Pixels(memory));
+    const std::vector<uint32_t> drawn = Pixels(surface);
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](uint32_t p) { return (p & 0xFFFFFF) == (kCyan & 0xFFFFFF); }));
 }
