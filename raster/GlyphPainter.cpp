@@ -51,8 +51,10 @@ void GlyphPainter::Paint(RasterBitmap* dest, const unsigned char* coverage, int 
                 colour = paint.secondary;
                 c = 255;
             }
-            if (paint.mode == RasterBlendMode::kMix) pixels[column] = MixPixel(pixels[column], colour, KeepFor(c, paint.weight));
-            else BlendPixel(dest, column, row, colour, c * paint.weight / 256, paint.mode);
+            if (paint.mode == RasterBlendMode::kMix)
+                pixels[column] = MixPixel(pixels[column], colour, KeepFor(c, paint.weight));
+            else
+                BlendPixel(dest, column, row, colour, c * paint.weight / 256, paint.mode);
         }
     }
 }

@@ -94,11 +94,12 @@ bool RasterFont::UsesDirectPath(uint32_t flags)
 
 int RasterFont::DrawDirect(RasterBitmap* bitmap, const char* text, int length, RasterRect* rect, uint32_t flags)
 {
-    flags &= ~RasterTextFlag::kModifyString;   // the text is the caller's and read-only
+    // No mnemonics, and never the bit that would let the platform write into the caller's text.
+    flags = (flags & ~RasterTextFlag::kModifyString) | RasterTextFlag::kNoPrefix;
     const bool wide = platform->WideCharacters() && HasMultiByteSequence(text, length);
     const RasterDirectStyle style = {colour & 0xFFFFFF, backgroundColour & 0xFFFFFF, backgroundMode};
     if (bitmap && bitmap->SystemContext())
-        return platform->DrawPlatformText(bitmap, font, text, length, wide, rect, flags | RasterTextFlag::kNoPrefix, style);
+        return platform->DrawPlatformText(bitmap, font, text, length, wide, rect, flags, style);
     return DrawThroughScratch(bitmap, text, length, rect, flags, wide, style);
 }
 
@@ -111,8 +112,7 @@ int RasterFont::DrawThroughScratch(RasterBitmap* bitmap, const char* text, int l
     RasterBitmap* scratch = platform->TextScratch(1, 1);
     if (scratch == nullptr || scratch->SystemContext() == nullptr) return 0;
     RasterRect measured = *rect;
-    const uint32_t measureFlags =
-        (flags & ~RasterTextFlag::kAlignment) | RasterTextFlag::kMeasure | RasterTextFlag::kNoPrefix;
+    const uint32_t measureFlags = (flags & ~RasterTextFlag::kAlignment) | RasterTextFlag::kMeasure;
     int result = platform->DrawPlatformText(scratch, font, text, length, wide, &measured, measureFlags, style);
     if (flags & RasterTextFlag::kMeasure) {
         *rect = measured;
@@ -146,7 +146,7 @@ int RasterFont::DrawThroughScratch(RasterBitmap* bitmap, const char* text, int l
     Blit(scratch, bitmap, 0, 0, &under, 1.0f, RasterBlendMode::kMix);
     RasterRect local = {ClampToInt(x - left), ClampToInt(y - top), ClampToInt(x - left + width),
         ClampToInt(y - top + height)};
-    result = platform->DrawPlatformText(scratch, font, text, length, wide, &local, flags | RasterTextFlag::kNoPrefix, style);
+    result = platform->DrawPlatformText(scratch, font, text, length, wide, &local, flags, style);
     const RasterRect drawn = {0, 0, right - left, bottom - top};
     Blit(bitmap, scratch, left, top, &drawn, blendWeight, RasterBlendMode::kMix);
     return result;

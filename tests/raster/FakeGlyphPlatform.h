@@ -45,7 +45,8 @@ public:
         renderedCodes.push_back(code);
         const int side = std::max(256, cellHeight);
         if (scratch.Width() < side) scratch.Resize(side, side);
-        for (int y = 0; y < scratch.Height(); ++y) std::fill(scratch.Row(y), scratch.Row(y) + scratch.Width(), 0xFF000000u);
+        for (int y = 0; y < scratch.Height(); ++y)
+            std::fill(scratch.Row(y), scratch.Row(y) + scratch.Width(), 0xFF000000u);
         *width = AdvanceOf(code);
         *height = *width > 0 ? cell : 0;
         for (int x = 0; x < *width; ++x) {
@@ -56,8 +57,8 @@ public:
         return &scratch;
     }
 
-    int DrawPlatformText(RasterBitmap* bitmap, RasterPlatformFont, const char* text, int length, bool wide, RasterRect* rect,
-        uint32_t flags, const RasterDirectStyle& style) override
+    int DrawPlatformText(RasterBitmap* bitmap, RasterPlatformFont, const char* text, int length, bool wide,
+        RasterRect* rect, uint32_t flags, const RasterDirectStyle& style) override
     {
         const std::string bytes = length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
         draws.push_back(DrawCall{bytes, wide, *rect, flags, style, bitmap});

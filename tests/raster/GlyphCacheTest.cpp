@@ -42,7 +42,8 @@ TEST(GlyphCache, StoresCoverageMapsOneAfterAnotherInTheAtlas)
     EXPECT_EQ(1, a->position);
     EXPECT_EQ(7, euro->position);
     EXPECT_EQ(8, cache.AtlasBytes());
-    EXPECT_EQ(std::vector<unsigned char>(first, first + 6), std::vector<unsigned char>(cache.Coverage(*a), cache.Coverage(*a) + 6));
+    const unsigned char* stored = cache.Coverage(*a);
+    EXPECT_EQ(std::vector<unsigned char>(first, first + 6), std::vector<unsigned char>(stored, stored + 6));
     EXPECT_EQ(8, cache.Coverage(*euro)[1]);
 
     GlyphCache::MarkEmpty(a);

@@ -38,7 +38,8 @@ void Fill(RasterBitmap& bitmap, uint32_t value)
 std::vector<uint32_t> Pixels(RasterBitmap& bitmap)
 {
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y) pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
+    for (int y = 0; y < bitmap.Height(); ++y)
+        pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
     return pixels;
 }
 
@@ -80,7 +81,8 @@ TEST(RasterFont, MeasuresTheSumOfAdvancesOverOneCellPerLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RasterRect rect = {5, 7, 6, 8};
-        const int result = f.font.DrawTextInto(nullptr, c.text, -1, &rect, c.flags | RasterTextFlag::kMeasure | kGlyphs);
+        const uint32_t flags = c.flags | RasterTextFlag::kMeasure | kGlyphs;
+        const int result = f.font.DrawTextInto(nullptr, c.text, -1, &rect, flags);
         EXPECT_EQ(5, rect.left);
         EXPECT_EQ(7, rect.top);
         EXPECT_EQ(5 + c.width, rect.right);
@@ -303,7 +305,10 @@ TEST(RasterFont, ClipsToTheRectangleUnlessToldNotTo)
     f.font.SetColour(0xFFFFFFFFu);
     struct Case { const char* what; uint32_t flags; int changedRight; };
     // The rectangle is 5 pixels wide; the text is wider.
-    const Case cases[] = {{"clipped to the rectangle", 0, 7}, {"no clipping: the whole text", 0x100, 2 + SumOfAdvances("abc")}};
+    const Case cases[] = {
+        {"clipped to the rectangle", 0, 7},
+        {"no clipping: the whole text", 0x100, 2 + SumOfAdvances("abc")},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RasterMemBitmap surface(30, 12);
@@ -466,7 +471,8 @@ TEST(RasterFont, SurvivesAnyTextRectangleAndWeight)
     std::mt19937 random(7);
     const int edges[] = {INT_MIN, INT_MIN + 1, -100000, -9, -1, 0, 1, 5, 13, 17, 100000, INT_MAX - 1, INT_MAX};
     const float weights[] = {1.0f, 0.5f, 0.3f, 0.0f, -2.0f, NAN, INFINITY, 1e30f};
-    const uint32_t fontFlags[] = {kEditorFontFlags, RasterFontFlag::kRotate, RasterFontFlag::kRotate | RasterFontFlag::kRotateUp,
+    const uint32_t fontFlags[] = {kEditorFontFlags, RasterFontFlag::kRotate,
+        RasterFontFlag::kRotate | RasterFontFlag::kRotateUp,
         RasterFontFlag::kShadow | RasterFontFlag::kBlur, RasterFontFlag::kAsciiOnly};
     for (uint32_t flagsOfFont : fontFlags) {
         FontOnFake f(flagsOfFont);

@@ -57,7 +57,8 @@ void Fill(RasterBitmap& bitmap, uint32_t value)
 std::vector<uint32_t> Pixels(RasterBitmap& bitmap)
 {
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y) pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
+    for (int y = 0; y < bitmap.Height(); ++y)
+        pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
     return pixels;
 }
 
@@ -88,7 +89,8 @@ std::unique_ptr<RasterBitmap> ReadPng(const std::string& path)
     if (file == nullptr) return nullptr;
     std::vector<unsigned char> bytes;
     unsigned char block[4096];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), file)) > 0;) bytes.insert(bytes.end(), block, block + got);
+    for (size_t got; (got = std::fread(block, 1, sizeof(block), file)) > 0;)
+        bytes.insert(bytes.end(), block, block + got);
     std::fclose(file);
     return std::unique_ptr<RasterBitmap>(DecodePngMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr));
 }
@@ -100,8 +102,8 @@ bool WritePng(const std::string& path, RasterBitmap& bitmap)
     image.width = static_cast<png_uint_32>(bitmap.Width());
     image.height = static_cast<png_uint_32>(bitmap.Height());
     image.format = PNG_FORMAT_BGRA;   // the bitmap's own byte order
-    return png_image_write_to_file(&image, path.c_str(), 0, bitmap.Row(0), static_cast<png_int_32>(bitmap.RowStep() * 4),
-               nullptr) != 0;
+    const png_int_32 rowBytes = static_cast<png_int_32>(bitmap.RowStep() * 4);
+    return png_image_write_to_file(&image, path.c_str(), 0, bitmap.Row(0), rowBytes, nullptr) != 0;
 }
 }
 
@@ -188,5 +190,6 @@ TEST(RasterFontWin32, TakesTheGlyphPathUnderEmulationAndTheDirectPathOtherwise)
     EXPECT_NE(Pixels(surface), std::vector<uint32_t>(120 * 20, kDarkGrey));
     EXPECT_EQ(Pixels(surface), Pixels(memory));
     const std::vector<uint32_t> drawn = Pixels(surface);
-    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](uint32_t p) { return (p & 0xFFFFFF) == (kCyan & 0xFFFFFF); }));
+    const auto isCyan = [](uint32_t p) { return (p & 0xFFFFFF) == (kCyan & 0xFFFFFF); };   // GDI leaves alpha 0
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), isCyan));
 }
