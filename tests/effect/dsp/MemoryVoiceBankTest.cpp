@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -193,4 +194,42 @@ TEST(MemoryVoiceBank, RateChangeRescalesTheRequestedVoices)
     bank->SetSampleRate(48000.0);
     EXPECT_EQ(12480, bank->right[31].capacity);
     EXPECT_EQ(48000.0, bank->left[31].sampleRate);
+}
+
+// The engine's whole voice path under random settings, jitter and rate changes (8000 … 384000 Hz), with the
+// rescale reaching only the active voices at times: finite output and every voice inside its storage.
+TEST(MemoryVoiceBank, StaysFiniteAndInsideUnderRandomSettingsAndRates)
+{
+    const double kRates[] = {8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 192000.0, 384000.0};
+    const double kOddSizes[] = {NAN, -50.0, 0.0, 1e9, INFINITY, 200.0, 10.0};
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
+    RandomSource jitter(8);
+    double rate = 44100.0;
+    for (int step = 0; step < 60000; ++step) {
+        if (step % 7919 == 7918) {
+            rate = kRates[random() % 7];
+            bank->SetSampleRate(rate, (random() % 2) ? MemoryVoiceBank::kMaxVoices : bank->voiceCount);
+            bank->Clear(bank->voiceCount);
+        }
+        if (step % 882 == 0) {
+            bank->SetDensity(static_cast<int>(random() % 4));
+            const double size = (random() % 6 == 0) ? kOddSizes[random() % 7] : 10.0 + unit(random) * 190.0;
+            const int repeats = (random() % 10 == 0) ? -1000000 : 1 + static_cast<int>(random() % 1000);
+            bank->PostControlValues(size, unit(random) * 2.0, static_cast<int>(random() % 5), repeats,
+                                    random() % 4 == 0, rate);
+            bank->SetJitterPeriod(rate, 0.1 + unit(random) * 99.9);
+        }
+        bank->StepJitterClock(unit(random), unit(random) * 3.0, unit(random) * 2.0, unit(random) * 2.0, jitter);
+        double outLeft = 0.0, outRight = 0.0;
+        bank->Process(unit(random) - 0.5, unit(random) - 0.5, outLeft, outRight);
+        ASSERT_TRUE(std::isfinite(outLeft) && std::isfinite(outRight)) << step;
+    }
+    for (const MemoryVoice* voices : {bank->left, bank->right}) {
+        for (int i = 0; i < MemoryVoiceBank::kMaxVoices; ++i) {
+            EXPECT_TRUE(voices[i].pieceLength >= 1 && voices[i].pieceLength <= voices[i].capacity) << i;
+            EXPECT_TRUE(voices[i].writeIndex >= 0 && voices[i].writeIndex < voices[i].capacity) << i;
+        }
+    }
 }
