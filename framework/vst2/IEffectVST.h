@@ -80,6 +80,7 @@ private:
     intptr_t DispatchChannels(int32_t opcode, int32_t index, intptr_t value, void* ptr);
     intptr_t GetChunk(int32_t index, void* ptr);
     intptr_t SetChunk(int32_t index, intptr_t byteCount, void* ptr);
+    static bool TakeHostBytes(IStateChunk* chunk, const unsigned char* bytes, int size);
     intptr_t StringToParameter(int32_t index, const char* text);
     intptr_t ProcessEvents(const VstEventList* events);
     intptr_t PinProperties(bool input, int32_t index, VstPinInfo* pin);

@@ -234,15 +234,29 @@ intptr_t IEffectVST::GetChunk(int32_t index, void* ptr)
     return chunk.Size();
 }
 
+// Hosts may hand back the very bytes effGetChunk gave them, which live in `chunk` itself: those are
+// moved to the front before the resize, which could otherwise free them mid-copy.
+bool IEffectVST::TakeHostBytes(IStateChunk* chunk, const unsigned char* bytes, int size)
+{
+    unsigned char* own = chunk->Bytes();
+    const bool inside = own && bytes >= own && bytes < own + chunk->Size();
+    if (!inside) {
+        if (!chunk->Resize(size)) return false;
+        if (size > 0) std::memcpy(chunk->Bytes(), bytes, static_cast<size_t>(size));
+        return true;
+    }
+    if (size > own + chunk->Size() - bytes) return false;   // would run past our own buffer
+    std::memmove(own, bytes, static_cast<size_t>(size));
+    return chunk->Resize(size);
+}
+
 // A chunk without the header is read from its first byte; a header cut short fails every read.
 intptr_t IEffectVST::SetChunk(int32_t index, intptr_t byteCount, void* ptr)
 {
     if (!ptr || byteCount < 0 || byteCount > INT_MAX) return 0;
     const bool bank = index == 0;
     IStateChunk& chunk = bank ? bankChunk : programChunk;
-    const int size = static_cast<int>(byteCount);
-    if (!chunk.Resize(size)) return 0;
-    if (size > 0) std::memcpy(chunk.Bytes(), ptr, static_cast<size_t>(size));
+    if (!TakeHostBytes(&chunk, static_cast<const unsigned char*>(ptr), static_cast<int>(byteCount))) return 0;
     int position = 0;
     int32_t version = 0;
     int32_t magic = 0;

@@ -141,13 +141,26 @@ private:
     {
         if (Pick(2)) {
             void* bytes = nullptr;
-            const intptr_t size = plugin.Dispatch(effGetChunk, Pick(3) - 1, 0, Pick(8) ? &bytes : nullptr);
+            const int32_t index = Pick(3) - 1;
+            void** where = Pick(8) ? &bytes : nullptr;
+            const intptr_t size = plugin.Dispatch(effGetChunk, index, 0, where);
+            if (where) given[index == 0] = Given();   // the buffer was rewritten, whatever the result
             if (size > 0) {
                 EXPECT_NE(nullptr, bytes);
                 lastChunk.assign(static_cast<unsigned char*>(bytes), static_cast<unsigned char*>(bytes) + size);
+                given[index == 0] = {static_cast<unsigned char*>(bytes), static_cast<int>(size)};
             }
             return;
         }
+        const int32_t index = Pick(3) - 1;
+        Given& own = given[index == 0];
+        if (own.bytes && Pick(3) == 0) {   // the plug-in's own bytes, still valid, handed back
+            const int start = Pick(own.size);
+            plugin.Dispatch(effSetChunk, index, Pick(own.size - start + 1), own.bytes + start);
+            own = Given();
+            return;
+        }
+        own = Given();   // any chunk request of this kind ends the life of the bytes it gave
         std::vector<unsigned char> bytes;
         if (!lastChunk.empty() && Pick(2)) {
             bytes = lastChunk;   // a real chunk, damaged here and there and maybe cut short
@@ -159,7 +172,7 @@ private:
             if (bytes.size() >= 8 && Pick(2)) std::memcpy(bytes.data(), "tffp\0\0\1\0", 8);
         }
         bytes.push_back(0);
-        plugin.Dispatch(effSetChunk, Pick(3) - 1, static_cast<intptr_t>(bytes.size() - 1), bytes.data());
+        plugin.Dispatch(effSetChunk, index, static_cast<intptr_t>(bytes.size() - 1), bytes.data());
     }
 
     bool Process()
@@ -186,6 +199,8 @@ private:
     PluginHarness& plugin;
     std::mt19937 random;
     std::vector<unsigned char> lastChunk;
+    struct Given { unsigned char* bytes = nullptr; int size = 0; };
+    Given given[2];   // the last chunk bytes the plug-in handed out: [0] program, [1] bank
 };
 
 // KELPA_FUZZ_SEED adds one seed of the caller's choosing; KELPA_FUZZ_STEPS sets the length.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -52,13 +53,15 @@ VstMidiMessageEvent MidiEvent(int delta, unsigned char status, unsigned char dat
     return event;
 }
 
-// An event list with room for `count` pointers after its head.
-struct EventListStorage
+// An event list with room for four pointers: the published list's head, a longer array.
+struct EventListOfFour
 {
-    explicit EventListStorage(int count) : bytes(sizeof(VstEventList) + sizeof(void*) * count) {}
-    VstEventList* list() { return reinterpret_cast<VstEventList*>(bytes.data()); }
-    std::vector<unsigned char> bytes;
+    int32_t numEvents;
+    intptr_t reserved;
+    VstEventHeader* events[4];
+    VstEventList* list() { return reinterpret_cast<VstEventList*>(this); }
 };
+static_assert(offsetof(EventListOfFour, events) == offsetof(VstEventList, events), "same head as the list");
 
 }  // namespace
 
@@ -212,13 +215,9 @@ TEST(IEffectVSTCallbacks, EventsReachTheEffectOrTheHost)
     sysex.dumpBytes = 3;
     sysex.sysexDump = dump;
 
-    EventListStorage storage(4);
+    EventListOfFour storage = {4, 0, {reinterpret_cast<VstEventHeader*>(&controlChange), nullptr,
+                                      reinterpret_cast<VstEventHeader*>(&sysex), reinterpret_cast<VstEventHeader*>(&noteOn)}};
     VstEventList* list = storage.list();
-    list->numEvents = 4;
-    list->events[0] = reinterpret_cast<VstEventHeader*>(&controlChange);
-    list->events[1] = nullptr;
-    list->events[2] = reinterpret_cast<VstEventHeader*>(&sysex);
-    list->events[3] = reinterpret_cast<VstEventHeader*>(&noteOn);
     EXPECT_EQ(1, Dispatch(plugin.record, effProcessEvents, 0, 0, list));
 
     const std::vector<IMidiEvent>& midi = plugin.effect()->midi;

@@ -492,6 +492,28 @@ TEST(IEffectVST, SetChunkReadsHeadlessAndRejectsBrokenHeaders)
     EXPECT_EQ(0, Dispatch(plugin.record, effSetChunk, 1, -8, bytes));
 }
 
+TEST(IEffectVST, SetChunkTakesBackItsOwnBytes)
+{
+    Opened plugin;
+    VstEffectRecord* r = plugin.record;
+    r->setParameter(r, VstTestEffect::kGain, 0.25f);
+    for (int32_t index : {1, 0}) {
+        SCOPED_TRACE(index == 0 ? "bank" : "program");
+        void* bytes = nullptr;
+        const intptr_t size = Dispatch(r, effGetChunk, index, 0, &bytes);
+        ASSERT_GT(size, 8);
+        const std::vector<unsigned char> copy(static_cast<unsigned char*>(bytes), static_cast<unsigned char*>(bytes) + size);
+        r->setParameter(r, VstTestEffect::kGain, 1.0f);
+        EXPECT_EQ(1, Dispatch(r, effSetChunk, index, size, bytes));   // the host hands our buffer back
+        EXPECT_DOUBLE_EQ(0.5, plugin.effect()->GetParam(VstTestEffect::kGain)->Value());
+        // A piece of our own buffer, and one that would run past its end.
+        Dispatch(r, effGetChunk, 1, 0, &bytes);
+        EXPECT_EQ(1, Dispatch(r, effSetChunk, 1, 32, static_cast<unsigned char*>(bytes) + 8));
+        EXPECT_EQ(0, Dispatch(r, effSetChunk, 1, 64, static_cast<unsigned char*>(bytes) + 8));
+        EXPECT_EQ(copy.size(), static_cast<size_t>(Dispatch(r, effGetChunk, index, 0, &bytes)));
+    }
+}
+
 TEST(IEffectVST, NamesMidiKeysWithinTheRecord)
 {
     Opened plugin;
