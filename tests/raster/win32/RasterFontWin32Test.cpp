@@ -62,6 +62,17 @@ std::vector<uint32_t> Pixels(RasterBitmap& bitmap)
     return pixels;
 }
 
+std::string FaceOf(HFONT font)
+{
+    const HDC context = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(context, font);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(context, LF_FACESIZE, face);
+    SelectObject(context, previous);
+    DeleteDC(context);
+    return face;
+}
+
 SIZE ExtentOf(HFONT font, const wchar_t* text)
 {
     const HDC context = CreateCompatibleDC(nullptr);
@@ -113,8 +124,11 @@ bool WritePng(const std::string& path, RasterBitmap& bitmap)
 TEST(RasterFontWin32, ValueReadoutMatchesTheGoldenImage)
 {
     ASSERT_TRUE(RegistryHasEmulationKey()) << "the golden image is drawn through the glyph cache";
+    const HFONT handle = MakeFont("Helvetica", 14);
+    // The emulation layer stands in a system font for the face; the golden image shows this one.
+    ASSERT_EQ("Liberation Sans", FaceOf(handle)) << "the golden image needs the Debian package fonts-liberation";
     RasterFont font;
-    ASSERT_TRUE(font.SetFont(MakeFont("Helvetica", 14), kEditorFontFlags));
+    ASSERT_TRUE(font.SetFont(handle, kEditorFontFlags));
     RasterSysBitmap surface(120, 20);
     Fill(surface, kDarkGrey);
     font.SetColour(kCyan);
