@@ -39,23 +39,33 @@ void GlyphPainter::Paint(RasterBitmap* dest, const unsigned char* coverage, int 
     const RasterRect area = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
         static_cast<int>(bottom)};
     if (paint.opaque) FillBackground(dest, area, paint);
-    const bool twoTone = (paint.fontFlags & (RasterFontFlag::kShadow | RasterFontFlag::kOutline)) != 0;
     for (int row = area.top; row < area.bottom; ++row) {
         const unsigned char* source = coverage + (row - y) * width + (area.left - x);
-        uint32_t* pixels = dest->Row(row);
-        for (int column = area.left; column < area.right; ++column) {
-            int c = source[column - area.left];
-            if (c == 0) continue;
-            uint32_t colour = paint.colour;
-            if (twoTone && c == 128) {   // the shadow or outline: a full pixel of the secondary colour
-                colour = paint.secondary;
-                c = 255;
-            }
-            if (paint.mode == RasterBlendMode::kMix)
-                pixels[column] = MixPixel(pixels[column], colour, KeepFor(c, paint.weight));
-            else
-                BlendPixel(dest, column, row, colour, c * paint.weight / 256, paint.mode);
+        PaintRow(dest, row, area.left, area.right, source, paint);
+    }
+}
+
+// Columns left … right - 1 of one destination row; source[0] is the coverage of column `left`.
+void GlyphPainter::PaintRow(RasterBitmap* dest, int row, int left, int right, const unsigned char* source,
+    const GlyphPaint& paint)
+{
+    const bool twoTone = (paint.fontFlags & (RasterFontFlag::kShadow | RasterFontFlag::kOutline)) != 0;
+    const bool full = paint.mode == RasterBlendMode::kMix && paint.weight >= 256;
+    uint32_t* pixels = dest->Row(row);
+    for (int column = left; column < right; ++column) {
+        int c = source[column - left];
+        if (c == 0) continue;
+        uint32_t colour = paint.colour;
+        if (twoTone && c == 128) {   // the shadow or outline: a full pixel of the secondary colour
+            colour = paint.secondary;
+            c = 255;
         }
+        if (full && c == 255)
+            pixels[column] = colour | 0xFF000000u;   // what MixPixel gives for keep 0
+        else if (paint.mode == RasterBlendMode::kMix)
+            pixels[column] = MixPixel(pixels[column], colour, KeepFor(c, paint.weight));
+        else
+            BlendPixel(dest, column, row, colour, c * paint.weight / 256, paint.mode);
     }
 }
 

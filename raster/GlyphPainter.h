@@ -32,6 +32,8 @@ public:
         const RasterRect& clip, const GlyphPaint& paint);
 
 private:
+    void PaintRow(RasterBitmap* dest, int row, int left, int right, const unsigned char* source,
+        const GlyphPaint& paint);
     void FillBackground(RasterBitmap* dest, const RasterRect& area, const GlyphPaint& paint);
     void BlendPixel(RasterBitmap* dest, int x, int y, uint32_t colour, int strength, uint32_t mode);
 
