@@ -32,7 +32,9 @@ struct DecodeState
     png_uint_32 width, height;
 };
 
-// A request past the end is delivered as zeros, which no chunk survives (its CRC fails).
+// A request past the end gets zeros for the missing bytes and then fails the decode: no chunk
+// could survive them (its CRC fails), and a chunk claiming gigabytes would otherwise have libpng
+// chew through that many zeros before it noticed.
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
 {
     MemoryReader* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
@@ -42,6 +44,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
     std::memcpy(out, reader->next, take);
     reader->next += take;
     reader->remaining -= static_cast<int>(take);
+    if (take < count) png_error(png, "read past the end of the data");
 }
 
 // Asks libpng for 8-bit samples in the order A, R, G, B whatever the file holds.
@@ -96,6 +99,8 @@ bool ArmedDecode(DecodeState* state)
     png_structp png = state->png;
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &state->reader, ReadFromMemory);
+    // No chunk can hold more than the whole file; a length field claiming gigabytes must not get them.
+    png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(state->reader.remaining));
     png_read_info(png, state->info);
     state->width = png_get_image_width(png, state->info);
     state->height = png_get_image_height(png, state->info);

@@ -65,9 +65,9 @@ bool RasterMemBitmap::Resize(int newWidth, int newHeight)
     height = newHeight;
     // A negative side holds no pixels (two negative sides must not multiply into a positive area),
     // and an area beyond what a 32-bit capacity can describe is refused rather than wrapped.
+    const long long span = newWidth > 0 ? (newWidth + 0LL + mask) & ~static_cast<long long>(mask) : 0;
     long long needed = 0;
-    if (newWidth > 0 && newHeight > 0) needed = static_cast<long long>(newHeight) * ((newWidth + 0LL + mask) & ~mask) * 4;
-    if (needed > INT_MAX - kSlackBytes) needed = 0;
+    if (span > 0 && newHeight > 0 && newHeight <= (INT_MAX - kSlackBytes) / 4 / span) needed = newHeight * span * 4;
 
     if (needed <= 0) {
         Release();
