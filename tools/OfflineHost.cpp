@@ -1,9 +1,12 @@
 #include "tools/OfflineHost.h"
 
+#include "tools/CpuClock.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 OfflineHost* OfflineHost::current = nullptr;
 
@@ -147,16 +150,16 @@ void OfflineHost::SendMidi(const std::vector<TimedMidi>& midi, int block)
 }
 
 void OfflineHost::Process(const WavAudio& in, int tailFrames, Path path, const std::vector<TimedMidi>& midi,
-                          WavAudio* out, double* seconds)
+                          WavAudio* out, Timing* timing)
 {
     const int totalFrames = in.Frames() + (tailFrames > 0 ? tailFrames : 0);
-    if (path == Path::kDouble) RunBlocks<double>(in, totalFrames, path, midi, out, seconds);
-    else RunBlocks<float>(in, totalFrames, path, midi, out, seconds);
+    if (path == Path::kDouble) RunBlocks<double>(in, totalFrames, path, midi, out, timing);
+    else RunBlocks<float>(in, totalFrames, path, midi, out, timing);
 }
 
 template <typename Sample>
 void OfflineHost::RunBlocks(const WavAudio& in, int totalFrames, Path path, const std::vector<TimedMidi>& midi,
-                            WavAudio* out, double* seconds)
+                            WavAudio* out, Timing* timing)
 {
     const int inputs = effect->numInputs, outputs = effect->numOutputs;
     std::vector<std::vector<Sample>> inBuffers(inputs, std::vector<Sample>(blockSize));
@@ -167,7 +170,7 @@ void OfflineHost::RunBlocks(const WavAudio& in, int totalFrames, Path path, cons
     out->channels = outputs;
     out->sampleRate = static_cast<int>(sampleRate);
     out->samples.assign(static_cast<size_t>(totalFrames) * outputs, 0.0);
-    *seconds = 0.0;
+    *timing = Timing();
     std::memset(&time, 0, sizeof time);
     for (int start = 0, block = 0; start < totalFrames; start += blockSize, ++block) {
         const int frames = totalFrames - start < blockSize ? totalFrames - start : blockSize;
@@ -183,7 +186,8 @@ void OfflineHost::RunBlocks(const WavAudio& in, int totalFrames, Path path, cons
         for (int c = 0; c < outputs; ++c) std::fill(outBuffers[c].begin(), outBuffers[c].end(), Sample(0));
         time.samplePos = start;
         SendMidi(midi, block);
-        const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = ThreadCpuSeconds();
+        const auto wallBegin = std::chrono::steady_clock::now();
         if constexpr (std::is_same<Sample, double>::value) {
             effect->processDoubleReplacing(effect, inPointers.data(), outPointers.data(), frames);
         } else if (path == Path::kAccumulating) {
@@ -191,7 +195,8 @@ void OfflineHost::RunBlocks(const WavAudio& in, int totalFrames, Path path, cons
         } else {
             effect->processReplacing(effect, inPointers.data(), outPointers.data(), frames);
         }
-        *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        timing->cpuSeconds += ThreadCpuSeconds() - cpuBegin;
+        timing->wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
         for (int c = 0; c < outputs; ++c)
             for (int i = 0; i < frames; ++i)
                 out->samples[static_cast<size_t>(start + i) * outputs + c] = outBuffers[c][i];

@@ -41,9 +41,15 @@ public:
     bool SaveChunk(const std::string& file, bool bank, std::string* error);
 
     // Processes `in` (any channel count: channel c takes file channel min(c, last)) plus `tailFrames`
-    // of silence; `out` gets the plug-in's outputs. seconds: wall time inside the process calls.
+    // of silence; `out` gets the plug-in's outputs. Time spent inside the process calls, seconds:
+    // CPU time of this thread, and wall-clock time.
+    struct Timing
+    {
+        double cpuSeconds = 0.0;
+        double wallSeconds = 0.0;
+    };
     void Process(const WavAudio& in, int tailFrames, Path path, const std::vector<TimedMidi>& midi, WavAudio* out,
-                 double* seconds);
+                 Timing* timing);
 
     // Identity, flags, parameters and programs as one JSON object.
     std::string DescribeJson();
@@ -58,7 +64,7 @@ private:
     void SendMidi(const std::vector<TimedMidi>& midi, int block);
     template <typename Sample>
     void RunBlocks(const WavAudio& in, int totalFrames, Path path, const std::vector<TimedMidi>& midi, WavAudio* out,
-                   double* seconds);
+                   Timing* timing);
     std::string Text(int32_t opcode, int32_t index, int capacity);
 
     PluginLibrary library;

@@ -27,7 +27,7 @@ const char kUsage[] =
     "  --load-program FILE    load a program chunk     --load-bank FILE   load a bank chunk\n"
     "  --save-program FILE    save a program chunk     --save-bank FILE   save a bank chunk (after processing)\n"
     "  --midi B:O:S:D1:D2     MIDI message before block B at offset O (bytes decimal or 0x hex; repeatable)\n"
-    "  --timing               print processing time and real-time factor to stderr\n";
+    "  --timing               print the CPU time of the process calls and the real-time factor to stderr\n";
 
 struct Options
 {
@@ -129,13 +129,14 @@ bool ApplySettings(OfflineHost& host, const Options& o, std::string* error)
 bool Render(OfflineHost& host, const Options& o, const WavAudio& in, std::string* error)
 {
     WavAudio out;
-    double seconds = 0.0;
+    OfflineHost::Timing timing;
     const int tailFrames = static_cast<int>(o.tailSeconds * (o.rate > 0 ? o.rate : in.sampleRate));
-    host.Process(in, tailFrames, o.path, o.midi, &out, &seconds);
+    host.Process(in, tailFrames, o.path, o.midi, &out, &timing);
     if (o.timing) {
         const double audioSeconds = static_cast<double>(out.Frames()) / out.sampleRate;
-        std::fprintf(stderr, "processed %.3f s of audio in %.3f s: real-time factor %.1f\n", audioSeconds, seconds,
-                     seconds > 0.0 ? audioSeconds / seconds : 0.0);
+        std::fprintf(stderr, "processed %.3f s of audio in %.3f s of CPU (%.3f s wall): real-time factor %.1f\n",
+                     audioSeconds, timing.cpuSeconds, timing.wallSeconds,
+                     timing.cpuSeconds > 0.0 ? audioSeconds / timing.cpuSeconds : 0.0);
     }
     return WriteWav(o.out, out, o.format, error);
 }
