@@ -6,7 +6,7 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config dpkg-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
 libpng-dev zlib1g-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-wine64 xvfb xauth sox espeak-ng python3"
+wine64 xvfb xauth sox espeak-ng python3 fonts-liberation"
 
 missing=""
 for p in $packages; do
@@ -38,6 +38,6 @@ if [ -n "$missing" ] || [ -n "$need_update" ]; then
     if [ -n "$missing" ]; then
         echo "installing:$missing"
         # shellcheck disable=SC2086
-        apt-get install -y -qq --no-install-recommends $missing >/dev/null
+        apt-get install -y -qq $missing >/dev/null
     fi
 fi
