@@ -119,7 +119,7 @@ int Kelpa::UnserializeParams(IStateChunk* chunk, int position)
 void Kelpa::RunSnapshotRequests()
 {
     snapshots.RunRequests();
-    engine.sampleStepsActive = midiLearn.WantsEverySample();
+    engine.sampleStepsActive = midiLearn.PendingEvents() > 0;
 }
 
 void Kelpa::RunHostRefresh()

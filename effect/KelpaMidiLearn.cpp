@@ -96,15 +96,6 @@ void KelpaMidiLearn::SetLoadedBinding(int index, int controller)
     ccHeard[index] = false;
 }
 
-bool KelpaMidiLearn::WantsEverySample() const
-{
-    if (!queue.Empty()) return true;
-    for (int j = 0; j < KelpaParam::kCount; ++j) {
-        if (learnedCc[j] >= 0 && ccHeard[j]) return true;
-    }
-    return false;
-}
-
 int KelpaMidiLearn::Binding(int index) const
 {
     return index >= 0 && index < KelpaParam::kCount ? learnedCc[index] : -1;

@@ -46,9 +46,6 @@ public:
     void SetLoadedBinding(int index, int controller);
     int Binding(int index) const;   // controller 0 … 127, or -1
     int PendingEvents() const { return queue.Count(); }
-    // Whether the per-sample step has work in the coming block: an event is waiting, or a bound
-    // parameter has to be held at its controller's value.
-    bool WantsEverySample() const;
 
     // Set to 1 by the editor's thread: bind this parameter to the next control change, or drop
     // its binding at the next control change. Cleared by the audio thread when it acts.

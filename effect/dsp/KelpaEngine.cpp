@@ -119,8 +119,11 @@ void KelpaEngine::RunSampleEvents(int sample)
     if (hostRefreshCounter == 0 && hostRefreshPending && hooks) hooks->RunHostRefresh();
     if (controlCounter == 0) ControlTick();
     if (jitterCounter == 0) JitterTick();
-    if (sampleStepsActive && hooks) {
-        hooks->RunMidiQueue(sample);
+    if (hooks) {
+        if (sampleStepsActive) hooks->RunMidiQueue(sample);
+        // Within a block parameters change only at a run's first sample (block start, clocks,
+        // MIDI events, which make every sample a run), so holding the learned ones here is the
+        // same as holding them at every sample.
         hooks->RunMidiLearnValues();
     }
 }

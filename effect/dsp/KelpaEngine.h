@@ -27,8 +27,9 @@ public:
     virtual void RunMorph() = 0;
     virtual void RunMidiLearnPush() = 0;
     // Per sample, after the jitter tick, only while sampleStepsActive: queued MIDI events with an offset
-    // up to `sample`, then the learned controllers' values.
+    // up to `sample`.
     virtual void RunMidiQueue(int sample) = 0;
+    // After RunMidiQueue, at the first sample of every run: the learned controllers' values.
     virtual void RunMidiLearnValues() = 0;
 
 protected:
@@ -87,7 +88,7 @@ public:
 
     KelpaSettings settings;            // written by the plug-in's ParameterChanged
     bool hostRefreshPending = false;   // set by the morph, cleared by the host refresh hook
-    bool sampleStepsActive = false;    // the MIDI hooks want to run at every sample
+    bool sampleStepsActive = false;    // MIDI events wait: every sample is a run of its own
 
     // The signal blocks, readable (and settable) by the plug-in and by tests.
     RandomSource random;

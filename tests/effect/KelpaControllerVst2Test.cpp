@@ -295,3 +295,52 @@ TEST(KelpaControllerVst2, AutomatedSnapshotControlsActAndTheMorphReachesTheHostE
     plugin.Process(1);
     EXPECT_EQ(0.0, plugin.Value(kFirstMatrixParameter));
 }
+
+// The engine takes the MIDI steps at every sample only while events wait; learned parameters are
+// held at the first sample of each run. The sound must be the same as holding them at every
+// sample, which an event that never comes due forces.
+TEST(KelpaControllerVst2, HoldingLearnedParametersPerRunSoundsLikeHoldingThemPerSample)
+{
+    std::vector<double> rendered[2];
+    for (int forced = 0; forced < 2; ++forced) {
+        Kelpa effect(nullptr);
+        effect.Engine().Reseed(5);
+        effect.ResetEngine();
+        effect.MidiLearn().learnArmed[kSize] = 1;
+        effect.MidiLearn().learnArmed[kCutoff] = 1;
+        IMidiEvent learn;
+        learn.status = 0xB0;
+        learn.data1 = 20;
+        learn.data2 = 90;
+        effect.HandleMidiMessage(&learn);
+        effect.SetParameterFromGUI(kFilter, 0.25);    // "Lpf", so the cutoff is heard
+        effect.SetParameterFromGUI(kRandomB, 1.0);    // and a morph that moves everything
+        effect.SetParameterFromGUI(kMorph, 0.6);
+        std::vector<double> left(512), right(512);
+        uint32_t noise = 1;
+        for (int block = 0; block < 120; ++block) {
+            if (forced) {
+                IMidiEvent never = learn;
+                never.data1 = 99;
+                never.offset = 1 << 30;
+                effect.HandleMidiMessage(&never);
+            }
+            effect.SetParameterFromGUI(kSize, (block % 7) / 7.0);   // automation the hold undoes
+            if (block == 60) {
+                IMidiEvent move = learn;
+                move.offset = 300;
+                move.data2 = 20;
+                effect.HandleMidiMessage(&move);
+            }
+            for (int n = 0; n < 512; ++n) {
+                noise = noise * 1664525u + 1013904223u;
+                left[n] = right[n] = (static_cast<int>(noise >> 9) - (1 << 22)) / double(1 << 23);
+            }
+            double* buffers[2] = {left.data(), right.data()};
+            effect.ProcessBlock(buffers, buffers, 512);
+            rendered[forced].insert(rendered[forced].end(), left.begin(), left.end());
+        }
+    }
+    ASSERT_EQ(rendered[0].size(), rendered[1].size());
+    EXPECT_TRUE(rendered[0] == rendered[1]);
+}
