@@ -76,6 +76,31 @@ else
     echo "no win64 build in $win64 (Kelpa.dll, tools/kelpa-host.exe): skipped"
 fi
 
+# Each factory program once, named after it (out/program-06-zeziraz-iro-cambodia.wav), through the
+# native build or else the win64 one. The names come from the plug-in itself.
+render_programs() {
+    run=$1
+    plugin=$2
+    input=$3
+    $run "$plugin" --info | python3 -c '
+import json, re, sys
+for p in json.load(sys.stdin)["programs"]:
+    slug = re.sub(r"[^a-z0-9]+", "-", p["name"].lower()).strip("-")
+    print(p["index"], "program-%02d-%s.wav" % (p["index"], slug))' |
+    while read -r index file; do
+        $run "$plugin" --in "$input" --out "$(target "$file")" --program "$index" --tail 2 </dev/null
+    done
+}
+if have_native; then
+    target() { echo "$out/$1"; }
+    echo "== the eleven factory programs, natively"
+    render_programs "$native/tools/kelpa-host" "$native/Kelpa.so" "$out/demo-input.wav"
+elif have_win64; then
+    target() { echo "Z:$out/$1"; }
+    echo "== the eleven factory programs, under wine"
+    render_programs "scripts/wine-run.sh $win64/tools/kelpa-host.exe" "Z:$root/$win64/Kelpa.dll" "Z:$out/demo-input.wav"
+fi
+
 echo
 echo "Renders in out/:"
 ls -1 "$out" | sed 's/^/  /'
