@@ -22,6 +22,7 @@ struct MemoryReader
 
 struct DecodeState
 {
+    png_alloc_size_t allocationLimit;   // bytes libpng may take in one allocation
     png_structp png;
     png_infop info;
     MemoryReader reader;
@@ -32,19 +33,33 @@ struct DecodeState
     png_uint_32 width, height;
 };
 
-// A request past the end gets zeros for the missing bytes and then fails the decode: no chunk
-// could survive them (its CRC fails), and a chunk claiming gigabytes would otherwise have libpng
-// chew through that many zeros before it noticed.
+// A request past the end fails the decode at once. (Delivering zeros instead would fail it too,
+// since no chunk survives them, but only after libpng had read as many zeros as a corrupt length
+// field claims: gigabytes.)
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
 {
     MemoryReader* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    std::memset(out, 0, count);
     const png_size_t available = static_cast<png_size_t>(reader->remaining);
     const png_size_t take = count < available ? count : available;
     std::memcpy(out, reader->next, take);
     reader->next += take;
     reader->remaining -= static_cast<int>(take);
     if (take < count) png_error(png, "read past the end of the data");
+}
+
+// libpng's own allocations (structures, row buffers, chunk data) never need much more than the
+// file itself; a corrupt length field must not make it take and clear gigabytes first.
+constexpr png_alloc_size_t kAllocationHeadroom = 16 << 20;   // bytes: rows of very wide images
+
+png_voidp LimitedAllocate(png_structp png, png_alloc_size_t size)
+{
+    const DecodeState* state = static_cast<const DecodeState*>(png_get_mem_ptr(png));
+    return size <= state->allocationLimit ? std::malloc(size) : nullptr;
+}
+
+void LimitedFree(png_structp, png_voidp block)
+{
+    std::free(block);
 }
 
 // Asks libpng for 8-bit samples in the order A, R, G, B whatever the file holds.
@@ -134,7 +149,9 @@ RasterBitmap* DecodePngMemory(const void* data, int length, RasterBitmap* target
     DecodeState state = {};
     state.reader = {static_cast<const unsigned char*>(data), length};
     state.target = target;
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    state.allocationLimit = static_cast<png_alloc_size_t>(length) + kAllocationHeadroom;
+    state.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, &state, LimitedAllocate,
+        LimitedFree);
     if (!state.png) return nullptr;
     state.info = png_create_info_struct(state.png);
     const bool decoded = state.info && ArmedDecode(&state);
