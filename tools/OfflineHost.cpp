@@ -178,9 +178,9 @@ void OfflineHost::RunBlocks(const WavAudio& in, int totalFrames, Path path, cons
             const int source = c < in.channels ? c : in.channels - 1;
             for (int i = 0; i < frames; ++i) {
                 const int frame = start + i;
-                inBuffers[c][i] = frame < in.Frames() && source >= 0
-                                      ? static_cast<Sample>(in.samples[static_cast<size_t>(frame) * in.channels + source])
-                                      : Sample(0);
+                const bool inFile = frame < in.Frames() && source >= 0;
+                const size_t at = static_cast<size_t>(frame) * in.channels + source;
+                inBuffers[c][i] = inFile ? static_cast<Sample>(in.samples[at]) : Sample(0);
             }
         }
         for (int c = 0; c < outputs; ++c) std::fill(outBuffers[c].begin(), outBuffers[c].end(), Sample(0));

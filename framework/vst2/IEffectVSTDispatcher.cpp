@@ -31,6 +31,12 @@ int32_t IndexFromValue(intptr_t value)
     return value < 0 || value > INT_MAX ? -1 : static_cast<int32_t>(value);
 }
 
+// A host's channel count held within 0 … count.
+int ChannelsWithin(int32_t requested, int count)
+{
+    return requested < 0 ? 0 : requested > count ? count : requested;
+}
+
 // The published chunk header: 'pfft' then the format version.
 constexpr int32_t kChunkMagic = 0x70666674;
 constexpr int32_t kChunkVersion = 0x00010000;
@@ -335,12 +341,12 @@ intptr_t IEffectVST::PinProperties(bool input, int32_t index, VstPinInfo* pin)
 intptr_t IEffectVST::SetSpeakerArrangement(const VstSpeakerLayout* inputs, const VstSpeakerLayout* outputs)
 {
     if (inputs) {
-        const int n = inputs->numChannels < 0 ? 0 : inputs->numChannels > InputCount() ? InputCount() : inputs->numChannels;
+        const int n = ChannelsWithin(inputs->numChannels, InputCount());
         SetInputConnections(0, n, true);
         SetInputConnections(n, InputCount() - n, false);
     }
     if (outputs) {
-        const int n = outputs->numChannels < 0 ? 0 : outputs->numChannels > OutputCount() ? OutputCount() : outputs->numChannels;
+        const int n = ChannelsWithin(outputs->numChannels, OutputCount());
         SetOutputConnections(0, n, true);
         SetOutputConnections(n, OutputCount() - n, false);
     }
