@@ -46,7 +46,10 @@ public:
     bool SendMidiMessage(IMidiEvent* message) override;
     bool SendMidiMessages(const IMidiEvent* messages, int count) override;
 
-    // The record's callbacks.
+    // The record's callbacks. The process callbacks never hand the effect more frames than the
+    // block size last set (a longer call runs in pieces); with a block size of 0 or less nothing
+    // runs and replaced outputs get silence. VSTSetParameter clamps normalized values into 0 … 1
+    // and ignores NaN; VSTGetParameter gives 0 outside the parameter list.
     static intptr_t VSTDispatcher(VstEffectRecord* effect, int32_t opcode, int32_t index, intptr_t value,
                                   void* ptr, float opt);
     static void VSTProcess(VstEffectRecord* effect, float** inputs, float** outputs, int32_t frames);
