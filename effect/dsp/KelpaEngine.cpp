@@ -2,6 +2,7 @@
 
 #include "effect/dsp/DspMath.h"
 #include "effect/dsp/MemoryVoiceRun.h"
+#include "effect/dsp/PortableMath.h"
 
 #include <cfloat>
 #include <cmath>
@@ -109,7 +110,7 @@ void KelpaEngine::ProcessBlock(const double* const* inputs, double* const* outpu
 void KelpaEngine::BlockStart()
 {
     if (hooks) hooks->RunSnapshotRequests();
-    gainFactor = std::exp(settings.gainDb * 0.1151292546497);   // 10^(gainDb / 20)
+    gainFactor = PortableMath::Exp(settings.gainDb * 0.1151292546497);   // 10^(gainDb / 20), same bits everywhere
     voices.SetJitterPeriod(sampleRate, settings.jitterRate);
 }
 
@@ -254,20 +255,18 @@ void KelpaEngine::TickVoices(int frames, const double* inLeft, const double* inR
 }
 
 // With "Ring Amount" 0 the product term is a signed zero and the signal passes exactly (the voice sum is
-// never -0), so only the phase moves; the sine of the last sample is taken once for the record.
+// never -0), so only the phase moves; the modulator's sine is taken for the last sample only.
 void KelpaEngine::RingModulate(int frames, double* left, double* right)
 {
     const double amount = settings.ringAmount;
     if (amount == 0.0) {
-        double lastPhase = ring.ringPhase;
-        for (int n = 0; n < frames; ++n) {
-            lastPhase = ring.ringPhase;
+        for (int n = 0; n + 1 < frames; ++n) {
             double phase = ring.ringPhase + ring.ringIncrement;
             if (phase >= kTwoPi) phase = phase - kTwoPi;
             if (phase >= 0.0 && phase < kTwoPi) ring.ringPhase = phase;
             else ring.Advance();   // the rare fold: let the modulator do it as it always does
         }
-        ring.ringSine = std::sin(lastPhase);
+        if (frames > 0) ring.Advance();   // the last sample in full, so the sine is the modulator's own
         return;
     }
     for (int n = 0; n < frames; ++n) {

@@ -1,6 +1,7 @@
 #include "effect/dsp/TableLfo.h"
 
 #include "effect/dsp/DspMath.h"
+#include "effect/dsp/PortableMath.h"
 
 #include <cmath>
 
@@ -16,7 +17,8 @@ TableLfo::TableLfo(int tableLength_, double sampleRateHz, RandomSource& random)
     FillRandomTable(random);
 }
 
-// Quotients i / N and i / h are single precision, as the tables have always been built.
+// Quotients i / N and i / h are single precision, as the tables have always been built; the sine is the
+// portable one, so the table has the same bits on every system.
 void TableLfo::BuildTables()
 {
     const int n = tableLength;
@@ -24,7 +26,7 @@ void TableLfo::BuildTables()
     for (int i = 0; i < n; ++i) {
         const double overN = static_cast<float>(i) / static_cast<float>(n);
         const double overH = static_cast<float>(i) / static_cast<float>(h);
-        tables[kSin][i] = std::sin(kTwoPi * overN);
+        tables[kSin][i] = PortableMath::Sin(kTwoPi * overN);
         tables[kSqr][i] = i < h ? 1.0 : -1.0;
         tables[kSup][i] = 2.0 * overN - 1.0;
         tables[kSdn][i] = 2.0 * (1.0 - overN) - 1.0;

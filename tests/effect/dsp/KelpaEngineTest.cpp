@@ -1,6 +1,7 @@
 #include "effect/dsp/KelpaEngine.h"
 
 #include "effect/dsp/DspMath.h"
+#include "effect/dsp/PortableMath.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ public:
     void Block(const double* const* in, double* const* out, int frames)
     {
         const KelpaSettings& s = e.settings;
-        const double g = std::exp(s.gainDb * 0.1151292546497);
+        const double g = PortableMath::Exp(s.gainDb * 0.1151292546497);
         e.voices.SetJitterPeriod(e.SampleRate(), s.jitterRate);
         for (int n = 0; n < frames; ++n) {
             if (controlCounter == 0) ControlTick();
@@ -188,12 +189,12 @@ Stereo RenderReference(ReferenceChain& chain, Stereo& input, int blockSize)
 // the one-sample-at-a-time order gives, whatever the block size.
 TEST(KelpaEngine, MatchesTheSampleBySampleOrderExactly)
 {
-    struct Case { const char* what; double rate; int blockSize; double jitterRate; int wave; };
+    struct Case { const char* what; double rate; int blockSize; double jitterRate; int wave; double ringAmount; };
     const Case kCases[] = {
-        {"44.1 kHz, blocks of 1", 44100.0, 1, 10.0, 5},
-        {"44.1 kHz, blocks of 441, jitter faster than the control tick", 44100.0, 441, 300.0, 5},
-        {"48 kHz, blocks of 4096", 48000.0, 4096, 7.3, 3},
-        {"96 kHz, odd blocks of 333", 96000.0, 333, 0.9, 5},
+        {"44.1 kHz, blocks of 1", 44100.0, 1, 10.0, 5, 0.4},
+        {"44.1 kHz, blocks of 441, jitter faster than the control tick", 44100.0, 441, 300.0, 5, 0.4},
+        {"48 kHz, blocks of 4096, no ring modulation", 48000.0, 4096, 7.3, 3, 0.0},
+        {"96 kHz, odd blocks of 333", 96000.0, 333, 0.9, 5, 1.0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -206,6 +207,7 @@ TEST(KelpaEngine, MatchesTheSampleBySampleOrderExactly)
             e->settings.jitterRate = c.jitterRate;
             e->settings.lfoWave[1] = c.wave;
             e->settings.density = 2;
+            e->settings.ringAmount = c.ringAmount;
         }
         ReferenceChain reference(yardstick);
         engine.Reset(c.rate);
@@ -214,6 +216,8 @@ TEST(KelpaEngine, MatchesTheSampleBySampleOrderExactly)
         const Stereo expected = RenderReference(reference, input, 1);
         const Stereo actual = Render(engine, input, c.blockSize);
         ASSERT_TRUE(SameSamples(expected, actual));
+        EXPECT_EQ(yardstick.ring.ringPhase, engine.ring.ringPhase);
+        EXPECT_EQ(yardstick.ring.ringSine, engine.ring.ringSine);
     }
 }
 
