@@ -7,6 +7,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -451,4 +454,42 @@ TEST(KelpaEngine, RandomSettingsRatesAndBlocksStayFiniteAndInBounds)
             ASSERT_TRUE(std::isfinite(output.left[n]) && std::isfinite(output.right[n])) << round << ":" << n;
         }
     }
+}
+
+// A preset must sound the same on every system. With the chain's portable parts (voices with the "Tri"
+// window, LFOs, matrix, jitter, delay, gain) the output has the same bits natively and for win64; this
+// fingerprint also catches any unintended change of the sound.
+TEST(KelpaEngine, GivesTheSameSamplesOnEverySystem)
+{
+    KelpaEngine engine(2026);
+    Busy(engine.settings);
+    KelpaSettings& s = engine.settings;
+    s.windowShape = 1;
+    s.filterMode = 0;
+    s.ringAmount = 0.0;
+    s.lfoWave[2] = 5;
+    s.lfoWave[3] = 0;
+    s.modAmount[KelpaTarget::kSize][2] = 0.8;
+    s.modAmount[KelpaTarget::kRatio][3] = 0.6;
+    s.levelJitter = 0.3;
+    s.sizeJitter = 0.2;
+    s.ratioJitter = 0.1;
+    Stereo input(44100);
+    std::uint32_t x = 1;
+    for (int n = 0; n < input.Frames(); ++n) {   // integer noise: the same input everywhere
+        x = x * 1664525u + 1013904223u;
+        input.left[n] = (x >> 8) / 16777216.0 - 0.5;
+        x = x * 1664525u + 1013904223u;
+        input.right[n] = (x >> 8) / 16777216.0 - 0.5;
+    }
+    const Stereo output = Render(engine, input, 512);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int n = 0; n < output.Frames(); ++n) {
+        for (double v : {output.left[n], output.right[n]}) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, 8);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    }
+    EXPECT_EQ(0xeaa292a4315ace48ull, hash) << std::hex << hash;
 }
