@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "raster/BlendRowSse2.h"
 #include "raster/Blit.h"
 #include "raster/HsvAdjust.h"
 
@@ -93,6 +94,13 @@ void PartialAlphaOverRow(uint32_t* dest, const uint32_t* src, int count, int w)
         dest[i] = out;
     }
 }
+
+// Mode 0 below full weight, four pixels at a time where the weight allows it.
+void MixRow(uint32_t* dest, const uint32_t* src, int count, int w)
+{
+    const int done = w > 0 && w < 256 ? MixSse2(dest, src, count, w) : 0;
+    PerByteRow<MixOp>(dest + done, src + done, count - done, w);
+}
 }
 
 void CopyRow(uint32_t* dest, const uint32_t* src, int count, int)
@@ -115,6 +123,11 @@ void ChannelCopyRow(uint32_t* dest, const uint32_t* src, int count, int mode)
 
 void AlphaOverRow(uint32_t* dest, const uint32_t* src, int count, int w)
 {
+    if (w > 256) w = 256;   // beyond full weight there is nothing more to lay over
+    const int done = AlphaOverSse2(dest, src, count, w);
+    dest += done;
+    src += done;
+    count -= done;
     if (w < 256) {
         PartialAlphaOverRow(dest, src, count, w);
         return;
@@ -141,7 +154,7 @@ BlendRowFunction SelectBlendRow(uint32_t mode)
 {
     using namespace RasterBlendMode;
     switch (mode) {
-    case kMix: return PerByteRow<MixOp>;
+    case kMix: return MixRow;
     case kAdd: return PerByteRow<AddOp>;
     case kDodge: return PerByteRow<DodgeOp>;
     case kMultiply: return PerByteRow<MultiplyOp>;

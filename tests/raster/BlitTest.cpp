@@ -240,3 +240,29 @@ TEST(Blit, RandomBlitsStayInsideBothBitmaps)
         ASSERT_EQ(source, s.words) << "blit " << i;
     }
 }
+
+// Whole rows go through the four-pixel code, single pixels through the one-pixel code: on random
+// pixels (with plenty of alpha 0 and 255) both must give the same bytes, for every mode and weight.
+TEST(Blit, WideRowsGiveTheBytesOfSinglePixelBlits)
+{
+    std::mt19937 random(99);
+    const uint32_t modes[] = {kMix, kAlphaOver, kAdd, kUseSourceAlpha | kAdd, kUseSourceAlpha | kDodge, kMultiply};
+    const float weights[] = {1.0f, 0.75f, 0.5f, 1.0f / 256, 255.0f / 256, 0.3f, 1.5f, -0.5f};
+    for (uint32_t mode : modes)
+        for (float weight : weights) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " weight " << weight);
+            GuardedBitmap s(37, 3, 40, false), wide(37, 3, 40, false), single(37, 3, 40, false);
+            s.FillPattern(random());
+            wide.FillPattern(random());
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 37; ++x) {
+                    const uint32_t alphas[] = {0, 0xFF000000, s.At(x, y) & 0xFF000000};
+                    s.At(x, y) = (s.At(x, y) & 0xFFFFFF) | alphas[random() % 3];
+                }
+            single.words = wide.words;
+            Blit(&wide, &s, 0, 0, nullptr, weight, mode);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 37; ++x) BlitRegion(&single, &s, x, y, x, y, 1, 1, weight, mode);
+            ASSERT_EQ(single.Pixels(), wide.Pixels());
+        }
+}
