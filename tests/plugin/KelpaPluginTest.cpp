@@ -220,3 +220,39 @@ TEST(KelpaPlugin, TakesMidiAndHandsOtherEventsBack)
     EXPECT_EQ(3, plugin.Dispatch(effGetProgram));   // the program change took effect in the block
     EXPECT_TRUE(AllFinite(block.out));
 }
+
+TEST(KelpaPlugin, PinsAndSpeakerArrangements)
+{
+    PluginHarness plugin;
+    plugin.Start();
+    VstPinInfo pin;
+    std::memset(&pin, 0, sizeof pin);
+    EXPECT_EQ(1, plugin.Dispatch(effGetInputProperties, 0, 0, &pin));
+    EXPECT_STREQ("Input 1", pin.label);
+    EXPECT_EQ(kVstPinActive | kVstPinStereoPair, pin.flags);
+    EXPECT_EQ(1, plugin.Dispatch(effGetOutputProperties, 1, 0, &pin));
+    EXPECT_STREQ("Output 2", pin.label);
+    EXPECT_EQ(kVstPinActive, pin.flags);
+    EXPECT_EQ(0, plugin.Dispatch(effGetOutputProperties, 2, 0, &pin));
+
+    VstSpeakerLayout* in = nullptr;
+    VstSpeakerLayout* out = nullptr;
+    EXPECT_EQ(1, plugin.Dispatch(effGetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&in), &out));
+    ASSERT_TRUE(in && out);
+    EXPECT_EQ(kVstLayoutStereo, in->type);
+    EXPECT_EQ(2, out->numChannels);
+
+    // Mono in, stereo out: one host input buffer feeds the first channel; the block stays finite.
+    VstSpeakerLayout mono, stereo;
+    std::memset(&mono, 0, sizeof mono);
+    std::memset(&stereo, 0, sizeof stereo);
+    mono.numChannels = 1;
+    stereo.type = kVstLayoutStereo;
+    stereo.numChannels = 2;
+    EXPECT_EQ(1, plugin.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&mono), &stereo));
+    StereoBlock<float> block(256, 3.0f, 9);
+    float* oneInput[1] = {block.in[0].data()};
+    plugin.record->processReplacing(plugin.record, oneInput, block.outputs, 256);
+    EXPECT_TRUE(AllFinite(block.out));
+    EXPECT_NE(3.0f, block.out[1][255]);   // the second output was written
+}
