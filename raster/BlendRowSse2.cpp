@@ -38,6 +38,12 @@ int AlphaOverSse2(uint32_t* dest, const uint32_t* src, int count, int w)
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         const __m128i sA = _mm_srli_epi32(s, 24);
+        const __m128i transparent = _mm_cmpeq_epi32(sA, _mm_setzero_si128());
+        if (_mm_movemask_epi8(transparent) == 0xFFFF) continue;   // the corners of a knob
+        if (w >= 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(sA, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), s);   // its opaque middle
+            continue;
+        }
         // Full weight: the colour keeps (255 - sA) / 256 of the destination and alpha gains sA.
         // Below it: a = w * (sA + 1) / 256 of the source shows, and alpha gains a.
         __m128i amount, factor;
@@ -50,7 +56,6 @@ int AlphaOverSse2(uint32_t* dest, const uint32_t* src, int count, int w)
         }
         const __m128i colour = _mm_and_si128(TowardsPixels(s, d, factor), colourMask);
         const __m128i alpha = _mm_andnot_si128(colourMask, _mm_adds_epu8(d, _mm_slli_epi32(amount, 24)));
-        const __m128i transparent = _mm_cmpeq_epi32(sA, _mm_setzero_si128());
         const __m128i out = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, _mm_or_si128(colour, alpha)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
     }
