@@ -145,6 +145,10 @@ bool Render(OfflineHost& host, const Options& o, const WavAudio& in, std::string
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     Options o;
     if (!ParseArguments(argc, argv, &o)) return 2;
     std::string error;
