@@ -84,6 +84,9 @@ void Kelpa::UpdateReadout(int index, double value)
 
 void Kelpa::ProcessBlock(double** inputs, double** outputs, int frames)
 {
+    // Events arrive only between blocks, so one due inside this block is known now; without one
+    // the engine keeps its longer runs.
+    engine.sampleStepsActive = midiLearn.HasEventDue(frames);
     engine.ProcessBlock(inputs, outputs, frames);
     midiLearn.EndBlock(frames);
 }
@@ -119,7 +122,6 @@ int Kelpa::UnserializeParams(IStateChunk* chunk, int position)
 void Kelpa::RunSnapshotRequests()
 {
     snapshots.RunRequests();
-    engine.sampleStepsActive = midiLearn.PendingEvents() > 0;
 }
 
 void Kelpa::RunHostRefresh()

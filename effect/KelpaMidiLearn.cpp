@@ -96,6 +96,12 @@ void KelpaMidiLearn::SetLoadedBinding(int index, int controller)
     ccHeard[index] = false;
 }
 
+bool KelpaMidiLearn::HasEventDue(int frames) const
+{
+    const IMidiEvent* front = queue.Peek();
+    return front && frames > 0 && front->offset < static_cast<int64_t>(elapsedSamples) + frames;
+}
+
 int KelpaMidiLearn::Binding(int index) const
 {
     return index >= 0 && index < KelpaParam::kCount ? learnedCc[index] : -1;

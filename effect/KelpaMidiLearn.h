@@ -46,6 +46,9 @@ public:
     void SetLoadedBinding(int index, int controller);
     int Binding(int index) const;   // controller 0 … 127, or -1
     int PendingEvents() const { return queue.Count(); }
+    // Whether a queued event comes due within the next `frames` samples; only then does a block
+    // need the per-sample steps.
+    bool HasEventDue(int frames) const;
 
     // Set to 1 by the editor's thread: bind this parameter to the next control change, or drop
     // its binding at the next control change. Cleared by the audio thread when it acts.

@@ -88,7 +88,7 @@ public:
 
     KelpaSettings settings;            // written by the plug-in's ParameterChanged
     bool hostRefreshPending = false;   // set by the morph, cleared by the host refresh hook
-    bool sampleStepsActive = false;    // MIDI events wait: every sample is a run of its own
+    bool sampleStepsActive = false;    // a MIDI event comes due in this block: every sample is a run
 
     // The signal blocks, readable (and settable) by the plug-in and by tests.
     RandomSource random;

@@ -16,21 +16,24 @@ using namespace KelpaParam;
 
 typedef std::vector<std::string> Row;
 
-// The repository root, from this file's own path (…/tests/effect/FactoryProgramsTest.cpp).
+// The repository root with its trailing slash, from this file's own path
+// (…/tests/effect/FactoryProgramsTest.cpp).
 std::string SourceRoot()
 {
     std::string path = __FILE__;
     for (char& c : path) {
         if (c == '\\') c = '/';
     }
-    return path.substr(0, path.rfind("/tests/effect/"));
+    const size_t at = path.rfind("tests/effect/");
+    const std::string root = at == std::string::npos ? "" : path.substr(0, at);
+    return root.empty() ? "./" : root;   // a relative __FILE__ counts from the working folder
 }
 
 // Rows of one table in effect/programs/, header first, comment lines left out.
 std::vector<Row> ReadTable(const char* name)
 {
     std::vector<Row> rows;
-    FILE* file = std::fopen((SourceRoot() + "/effect/programs/" + name).c_str(), "rb");
+    FILE* file = std::fopen((SourceRoot() + "effect/programs/" + name).c_str(), "rb");
     if (!file) return rows;
     std::string text;
     char buffer[4096];

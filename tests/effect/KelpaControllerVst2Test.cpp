@@ -296,9 +296,9 @@ TEST(KelpaControllerVst2, AutomatedSnapshotControlsActAndTheMorphReachesTheHostE
     EXPECT_EQ(0.0, plugin.Value(kFirstMatrixParameter));
 }
 
-// The engine takes the MIDI steps at every sample only while events wait; learned parameters are
-// held at the first sample of each run. The sound must be the same as holding them at every
-// sample, which an event that never comes due forces.
+// The engine takes the MIDI steps at every sample only in blocks where an event comes due;
+// learned parameters are held at the first sample of each run. The sound must be the same as
+// holding them at every sample, which an idle event at the end of every block forces.
 TEST(KelpaControllerVst2, HoldingLearnedParametersPerRunSoundsLikeHoldingThemPerSample)
 {
     std::vector<double> rendered[2];
@@ -320,10 +320,10 @@ TEST(KelpaControllerVst2, HoldingLearnedParametersPerRunSoundsLikeHoldingThemPer
         uint32_t noise = 1;
         for (int block = 0; block < 120; ++block) {
             if (forced) {
-                IMidiEvent never = learn;
-                never.data1 = 99;
-                never.offset = 1 << 30;
-                effect.HandleMidiMessage(&never);
+                IMidiEvent idle = learn;   // a controller nothing is bound to
+                idle.data1 = 99;
+                idle.offset = 511;
+                effect.HandleMidiMessage(&idle);
             }
             effect.SetParameterFromGUI(kSize, (block % 7) / 7.0);   // automation the hold undoes
             if (block == 60) {
