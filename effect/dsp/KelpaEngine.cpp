@@ -234,10 +234,7 @@ void KelpaEngine::GlideDelays(int frames, double* delays)
 
 void KelpaEngine::TickLfos(int frames)
 {
-    for (int k = 0; k < kKelpaLfoCount; ++k) {
-        TableLfo& lfo = Lfo(k);
-        for (int n = 0; n < frames; ++n) lfo.Tick(false);
-    }
+    for (int k = 0; k < kKelpaLfoCount; ++k) Lfo(k).Advance(frames);   // only the control tick reads them
 }
 
 // Voice by voice over the run; each channel's sum still adds voice 0, 1, 2, … for every sample.

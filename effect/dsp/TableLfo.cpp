@@ -54,6 +54,26 @@ void TableLfo::UpdateIncrement()
     if (!(increment >= 0.0 && increment < tableLength)) increment = 0.0;
 }
 
+void TableLfo::Advance(int ticks)
+{
+    if (ticks <= 0) return;
+    const bool sampleAndHold = (wave == kSaH);
+    int index = lastIndex;
+    for (int t = 0; t < ticks; ++t) {
+        const int previous = index;
+        index = static_cast<int>(phase);
+        phase = phase + increment;
+        if (phase >= tableLength) phase = phase - tableLength;
+        if (sampleAndHold && index < previous) {
+            holdIndex = holdIndex + 1;
+            if (holdIndex >= tableLength) holdIndex = holdIndex - tableLength;
+        }
+    }
+    lastIndex = index;
+    if (sampleAndHold) output = tables[kSaH][holdIndex];
+    else output = (wave >= 0 && wave < kSaH) ? tables[wave][index] : 0.0;
+}
+
 double TableLfo::TableValue(int whichWave, int index) const
 {
     if (whichWave < 0 || whichWave >= kWaveCount || index < 0 || index >= tableLength) return 0.0;

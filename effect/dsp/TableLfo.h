@@ -43,6 +43,9 @@ public:
         lastIndex = index;
         return output;
     }
+    // `ticks` calls of Tick(false), with the same phase, hold index and output at the end; the table is
+    // read once instead of at every tick. For a run of samples whose values nobody reads in between.
+    void Advance(int ticks);
     double Output() const { return output; }
 
     int TableLength() const { return tableLength; }

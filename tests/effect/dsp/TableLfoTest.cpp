@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -106,4 +107,27 @@ TEST(TableLfo, RestartReturnsTheFirstEntryAndBadInputIsIgnored)
     lfo.SetRate(40.0);
     lfo.UpdateIncrement();
     EXPECT_DOUBLE_EQ(1024.0 * 40.0 / 44100.0, lfo.Increment());
+}
+
+// Advancing over a run leaves every wave exactly where as many single ticks leave it.
+TEST(TableLfo, AdvanceEndsWhereSingleTicksEnd)
+{
+    for (int wave = 0; wave < TableLfo::kWaveCount; ++wave) {
+        SCOPED_TRACE(wave);
+        RandomSource randomA(4), randomB(4);
+        TableLfo ticked(kTable, 48000.0, randomA), advanced(kTable, 48000.0, randomB);
+        randomA.Seed(4);   // the constructors reseed from the clock; give both the same random table
+        ticked.FillRandomTable(randomA);
+        randomB.Seed(4);
+        advanced.FillRandomTable(randomB);
+        for (TableLfo* lfo : {&ticked, &advanced}) Configure(*lfo, wave, 37.3);
+        const int runs[] = {1, 7, 500, 1299, 2, 4000};
+        for (int run : runs) {
+            for (int n = 0; n < run; ++n) ticked.Tick(false);
+            advanced.Advance(run);
+            ASSERT_EQ(ticked.Output(), advanced.Output());
+            ASSERT_EQ(ticked.Phase(), advanced.Phase());
+            ASSERT_EQ(ticked.HoldIndex(), advanced.HoldIndex());
+        }
+    }
 }
