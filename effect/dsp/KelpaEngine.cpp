@@ -211,18 +211,22 @@ void KelpaEngine::ProcessChunk(const double* const* inputs, double* const* outpu
     Filter(filterRight, frames, right);
     Delay(delayLeft, frames, delays, left);
     Delay(delayRight, frames, delays, right);
-    WriteOutput(frames, left, inLeft, outputs[0] + offset);
-    WriteOutput(frames, right, inRight, outputs[1] + offset);
+    if (outputs[0]) WriteOutput(frames, left, inLeft, outputs[0] + offset);   // a missing channel is dropped
+    if (outputs[1]) WriteOutput(frames, right, inRight, outputs[1] + offset);
 }
 
 void KelpaEngine::ReadInputs(const double* const* inputs, int offset, int frames, double* left,
                              double* right) const
 {
-    const double* inL = inputs[0] + offset;
-    const double* inR = inputs[1] + offset;
-    for (int n = 0; n < frames; ++n) {
-        left[n] = std::isfinite(inL[n]) ? inL[n] : 0.0;
-        right[n] = std::isfinite(inR[n]) ? inR[n] : 0.0;
+    const double* channels[2] = {inputs[0], inputs[1]};
+    double* scratch[2] = {left, right};
+    for (int c = 0; c < 2; ++c) {
+        if (!channels[c]) {   // a missing channel reads as silence
+            for (int n = 0; n < frames; ++n) scratch[c][n] = 0.0;
+            continue;
+        }
+        const double* in = channels[c] + offset;
+        for (int n = 0; n < frames; ++n) scratch[c][n] = std::isfinite(in[n]) ? in[n] : 0.0;
     }
 }
 

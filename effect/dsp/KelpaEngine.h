@@ -49,7 +49,7 @@ protected:
 class KelpaEngine
 {
 public:
-    static const int kLfoTableLength = 1024;    // entries per LFO table
+    static constexpr int kLfoTableLength = 1024;    // entries per LFO table
     static constexpr double kMinSampleRate = 1000.0;     // Hz the engine runs at, at least
     static constexpr double kMaxSampleRate = 768000.0;   // Hz, at most
 
@@ -74,8 +74,8 @@ public:
 
     // inputs[0 … 1], outputs[0 … 1]: frames samples per channel; outputs may alias inputs. A non-finite
     // input sample is taken as 0; an output of magnitude below the smallest normal float is written as 0
-    // so that the 32-bit paths never hand a subnormal to the host. frames < 1 writes nothing and moves no
-    // counter (the block-start steps still run).
+    // so that the 32-bit paths never hand a subnormal to the host. A null channel reads as silence or is
+    // not written. frames < 1 writes nothing and moves no counter (the block-start steps still run).
     void ProcessBlock(const double* const* inputs, double* const* outputs, int frames);
 
     double SampleRate() const { return sampleRate; }              // Hz
@@ -101,7 +101,7 @@ public:
     DelayGlide glide;
 
 private:
-    static const int kChunk = 128;   // samples per pass of the run's inner loops (scratch on the stack)
+    static constexpr int kChunk = 128;   // samples per pass of the run's inner loops (scratch on the stack)
 
     TableLfo& Lfo(int k);
     void BlockStart();

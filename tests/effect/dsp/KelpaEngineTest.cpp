@@ -276,6 +276,21 @@ TEST(KelpaEngine, PlainVoicesDoubleTheInputAndGainScalesIt)
     }
 }
 
+// A missing channel reads as silence and a missing output is left alone.
+TEST(KelpaEngine, NullChannelsReadAsSilenceAndAreNotWritten)
+{
+    Stereo input = Noise(3000, 31), silentRight = input;
+    for (double& v : silentRight.right) v = 0.0;
+    KelpaEngine a(8), b(8);
+    Busy(a.settings);
+    Busy(b.settings);
+    Stereo withNull(3000), expected = Render(b, silentRight, 3000);
+    const double* in[2] = {input.left.data(), nullptr};
+    double* out[2] = {withNull.left.data(), nullptr};
+    a.ProcessBlock(in, out, 3000);
+    EXPECT_EQ(expected.left, withNull.left);
+}
+
 // NaN and infinities from the host are taken as silence: the output is what zeros there would give.
 TEST(KelpaEngine, NonFiniteInputCountsAsZero)
 {
