@@ -124,16 +124,22 @@ TEST(KelpaPlugin, ChunksCarryOneProgramOrTheBank)
     const std::vector<unsigned char> program(static_cast<unsigned char*>(bytes),
                                              static_cast<unsigned char*>(bytes) + programSize);
     const intptr_t bankSize = source.Dispatch(effGetChunk, 0, 0, &bytes);
-    intptr_t expectedBank = 8;
-    bool namesWhole = true;   // names of 23 characters or more may have been cut on the way out
+    // The bank: header, then per program an int32 name length, the name, the in-use flag and the
+    // 2368-byte state; names travel whole, the indexed request shows them cut to 23 characters.
+    const unsigned char* at = static_cast<unsigned char*>(bytes) + 8;
+    const unsigned char* end = static_cast<unsigned char*>(bytes) + bankSize;
     for (int i = 0; i < 11; ++i) {
-        const std::string name = source.Text(effGetProgramNameIndexed, i);
-        namesWhole = namesWhole && name.size() < 23;
-        expectedBank += 4 + static_cast<intptr_t>(name.size()) + 1 + 2368;
+        SCOPED_TRACE(testing::Message() << "program " << i);
+        ASSERT_LE(at + 4, end);
+        int32_t length;
+        std::memcpy(&length, at, 4);
+        ASSERT_TRUE(length >= 0 && at + 4 + length + 1 + 2368 <= end);
+        const std::string name(reinterpret_cast<const char*>(at) + 4, static_cast<size_t>(length));
+        EXPECT_EQ(source.Text(effGetProgramNameIndexed, i), name.substr(0, 23));
+        EXPECT_EQ(1, at[4 + length]);   // in use
+        at += 4 + length + 1 + 2368;
     }
-    if (namesWhole) {
-        EXPECT_EQ(expectedBank, bankSize);
-    }
+    EXPECT_EQ(end, at);
     const std::vector<unsigned char> bank(static_cast<unsigned char*>(bytes), static_cast<unsigned char*>(bytes) + bankSize);
 
     PluginHarness target;
