@@ -101,6 +101,15 @@ void MixRow(uint32_t* dest, const uint32_t* src, int count, int w)
     const int done = w > 0 && w < 256 ? MixSse2(dest, src, count, w) : 0;
     PerByteRow<MixOp>(dest + done, src + done, count - done, w);
 }
+
+// kAdd and the alpha add, four pixels at a time for weights up to full.
+template <bool scaleByAlpha>
+void AddRow(uint32_t* dest, const uint32_t* src, int count, int w)
+{
+    const int done = w > 0 && w <= 256 ? AddSse2(dest, src, count, w, scaleByAlpha) : 0;
+    if (scaleByAlpha) PerByteAlphaRow<AddOp, true>(dest + done, src + done, count - done, w);
+    else PerByteRow<AddOp>(dest + done, src + done, count - done, w);
+}
 }
 
 void CopyRow(uint32_t* dest, const uint32_t* src, int count, int)
@@ -155,13 +164,13 @@ BlendRowFunction SelectBlendRow(uint32_t mode)
     using namespace RasterBlendMode;
     switch (mode) {
     case kMix: return MixRow;
-    case kAdd: return PerByteRow<AddOp>;
+    case kAdd: return AddRow<false>;
     case kDodge: return PerByteRow<DodgeOp>;
     case kMultiply: return PerByteRow<MultiplyOp>;
     case kSoftLight: return PerByteRow<SoftLightOp>;
     case kHsvAdjust: return HsvRow;
     case kUseSourceAlpha | kMix: return AlphaOverRow;
-    case kUseSourceAlpha | kAdd: return PerByteAlphaRow<AddOp, true>;
+    case kUseSourceAlpha | kAdd: return AddRow<true>;
     case kUseSourceAlpha | kDodge: return PerByteAlphaRow<DodgeOp, false>;
     case kUseSourceAlpha | kMultiply: return PerByteAlphaRow<MultiplyOp, true>;
     case kUseSourceAlpha | kSoftLight: return PerByteAlphaRow<SoftLightOp, false>;

@@ -74,9 +74,38 @@ int MixSse2(uint32_t* dest, const uint32_t* src, int count, int w)
     return i;
 }
 
+int AddSse2(uint32_t* dest, const uint32_t* src, int count, int w, bool scaleByAlpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi32(w);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        __m128i w32 = weight;
+        if (scaleByAlpha) {
+            // w * (sA + 1) <= 256 * 256 does not fit 16 bits only at full weight and alpha 255.
+            const __m128i sA1 = _mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1));
+            w32 = w == 256 ? sA1 : _mm_srli_epi32(_mm_mullo_epi16(weight, sA1), 8);
+        }
+        const __m128i w16 = _mm_or_si128(w32, _mm_slli_epi32(w32, 16));
+        // s * w / 256 <= 255 per byte, then a saturating add is the clamp.
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(w16, w16)), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(w16, w16)), 8);
+        __m128i out = _mm_adds_epu8(d, _mm_packus_epi16(low, high));
+        if (scaleByAlpha) {
+            const __m128i transparent = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero);
+            out = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, out));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
+    }
+    return i;
+}
+
 #else
 
 int AlphaOverSse2(uint32_t*, const uint32_t*, int, int) { return 0; }
 int MixSse2(uint32_t*, const uint32_t*, int, int) { return 0; }
+int AddSse2(uint32_t*, const uint32_t*, int, int, bool) { return 0; }
 
 #endif

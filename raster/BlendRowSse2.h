@@ -11,3 +11,5 @@
 int AlphaOverSse2(uint32_t* dest, const uint32_t* src, int count, int w);
 // kMix below full weight; w in 1 .. 255.
 int MixSse2(uint32_t* dest, const uint32_t* src, int count, int w);
+// kAdd, or with scaleByAlpha the alpha add (weight w * (sA + 1) / 256 per pixel); w in 1 .. 256.
+int AddSse2(uint32_t* dest, const uint32_t* src, int count, int w, bool scaleByAlpha);
