@@ -21,6 +21,7 @@ struct VoiceState
           captured(v.captured), readPosition(v.readPosition), fraction(v.fraction), nextSample(v.nextSample),
           windowIndex(v.windowIndex), previousWindowIndex(v.previousWindowIndex)
     {
+        stepBase = windowOffset + windowIncrement;
     }
 
     void WriteBack()
@@ -43,6 +44,7 @@ struct VoiceState
     {
         const float perPiece = static_cast<float>(windowLength) / static_cast<float>(pieceLength);
         windowIncrement = static_cast<double>(perPiece) * ratio;
+        stepBase = windowOffset + windowIncrement;
     }
 
     void AdoptPending()
@@ -112,7 +114,7 @@ struct VoiceState
     void StepWindow()
     {
         previousWindowIndex = windowIndex;
-        const double next = windowOffset + windowIncrement + windowIndex;
+        const double next = stepBase + windowIndex;   // (offset + increment) + index, as the voice sums it
         const double tableLength = windowLength;
         if (next > -tableLength && next < 2.0 * tableLength) {
             int index = static_cast<int>(next);
@@ -155,6 +157,7 @@ struct VoiceState
     double fraction, nextSample;
     int windowIndex;
     double previousWindowIndex;
+    double stepBase;   // windowOffset + windowIncrement, the part of each window step fixed between adoptions
 };
 
 void TickOne(MemoryVoice& voice, const double* input, double* sum, int frames)
