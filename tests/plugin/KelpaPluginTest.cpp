@@ -262,3 +262,24 @@ TEST(KelpaPlugin, PinsAndSpeakerArrangements)
     EXPECT_TRUE(AllFinite(block.out));
     EXPECT_NE(3.0f, block.out[1][255]);   // the second output was written
 }
+
+TEST(KelpaPlugin, BothEntryPointsMakeAnEffect)
+{
+    PluginLibrary library;
+    std::string error;
+    ASSERT_TRUE(library.Open(KELPA_PLUGIN_PATH, &error)) << error;
+    for (const char* name : {"VSTPluginMain", "main"}) {
+        SCOPED_TRACE(name);
+        VstEntryProc entry = reinterpret_cast<VstEntryProc>(library.Symbol(name));
+        ASSERT_NE(nullptr, entry);
+        VstEffectRecord* first = entry(nullptr);   // a host without a callback still gets an effect
+        VstEffectRecord* second = entry(nullptr);
+        ASSERT_TRUE(first && second);
+        EXPECT_NE(first, second);   // one object per call
+        EXPECT_EQ(kVstEffectMagic, first->magic);
+        EXPECT_EQ(0, first->dispatcher(first, effOpen, 0, 0, nullptr, 0.0f));
+        first->dispatcher(first, effClose, 0, 0, nullptr, 0.0f);
+        second->dispatcher(second, effClose, 0, 0, nullptr, 0.0f);
+    }
+    EXPECT_EQ(nullptr, library.Symbol("CreateVstEffect"));   // nothing else is visible
+}
