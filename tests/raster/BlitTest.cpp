@@ -72,6 +72,7 @@ const BlendCase kBlendCases[] = {
     // HSV: hue steps of 64 per sector. R = 192 shifts the hue by 256 * (1.5 * 192 - 192) / 256 = 96
     // steps: pure red (hue 0) becomes hue 96, half-way from yellow to green: R = 128, G = 255.
     {"hsv shifts the hue", kHsvAdjust, 1.0f, 0x00C08080, 0x80FF0000, 0x8080FF00},
+    {"hsv wraps a negative hue shift: red to cyan", kHsvAdjust, 1.0f, 0x00008080, 0x80FF0000, 0x8000FFFF},
     {"hsv with a neutral source changes nothing", kHsvAdjust, 1.0f, 0x00808080, 0x12345678, 0x12345678},
     {"hsv raises the value and clamps", kHsvAdjust, 1.0f, 0x008080FF, 0xFF646464, 0xFFFFFFFF},
     {"hsv removes the saturation", kHsvAdjust, 1.0f, 0x00800080, 0xFF8040C0, 0xFFC0C0C0},
