@@ -184,7 +184,7 @@ void OfflineHost::RunBlocks(const WavAudio& in, int totalFrames, Path path, cons
             }
         }
         for (int c = 0; c < outputs; ++c) std::fill(outBuffers[c].begin(), outBuffers[c].end(), Sample(0));
-        time.samplePos = start;
+        time.samplePosition = start;
         SendMidi(midi, block);
         const double cpuBegin = ThreadCpuSeconds();
         const auto wallBegin = std::chrono::steady_clock::now();
@@ -227,12 +227,12 @@ intptr_t OfflineHost::Answer(int32_t opcode, intptr_t, void* ptr)
         if (ptr) eventsFromPlugin += static_cast<const VstEventList*>(ptr)->numEvents;
         return 1;
     case audioMasterGetTime:
-        time.sampleRate = sampleRate;
-        time.tempo = 120.0;
-        time.ppqPos = time.samplePos / sampleRate * 2.0;
-        time.barStartPos = static_cast<double>(static_cast<long long>(time.ppqPos / 4.0) * 4);
-        time.timeSigNumerator = 4;
-        time.timeSigDenominator = 4;
+        time.sampleRateHz = sampleRate;
+        time.tempoBpm = 120.0;
+        time.positionQuarters = time.samplePosition / sampleRate * 2.0;
+        time.lastBarQuarters = static_cast<double>(static_cast<long long>(time.positionQuarters / 4.0) * 4);
+        time.numerator = 4;
+        time.denominator = 4;
         time.flags = kVstTimePlaying | kVstTimeQuartersValid | kVstTimeTempoValid | kVstTimeBarValid |
                      kVstTimeSignatureValid;
         return reinterpret_cast<intptr_t>(&time);

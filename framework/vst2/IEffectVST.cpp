@@ -171,8 +171,8 @@ const VstTransportRecord* IEffectVST::AskTime(int32_t flags)
 int IEffectVST::HostSamplePosition()
 {
     const VstTransportRecord* time = AskTime(0);
-    if (!time || !(time->samplePos >= 0.0)) return 0;
-    const double rounded = time->samplePos + 0.5;
+    if (!time || !(time->samplePosition >= 0.0)) return 0;
+    const double rounded = time->samplePosition + 0.5;
     return rounded >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(rounded);   // no overflow
 }
 
@@ -180,8 +180,8 @@ double IEffectVST::HostTempo()
 {
     if (!host) return 0.0;
     const VstTransportRecord* time = AskTime(kVstTimeTempoValid);
-    if (!time || !(time->flags & kVstTimeTempoValid) || !(time->tempo >= 0.0)) return 0.0;
-    return time->tempo;
+    if (!time || !(time->flags & kVstTimeTempoValid) || !(time->tempoBpm >= 0.0)) return 0.0;
+    return time->tempoBpm;
 }
 
 void IEffectVST::HostTimeSignature(int* numerator, int* denominator)
@@ -190,9 +190,9 @@ void IEffectVST::HostTimeSignature(int* numerator, int* denominator)
     *denominator = 0;
     const VstTransportRecord* time = AskTime(kVstTimeSignatureValid);
     if (!time || !(time->flags & kVstTimeSignatureValid)) return;
-    if (time->timeSigNumerator < 0 || time->timeSigDenominator < 0) return;
-    *numerator = time->timeSigNumerator;
-    *denominator = time->timeSigDenominator;
+    if (time->numerator < 0 || time->denominator < 0) return;
+    *numerator = time->numerator;
+    *denominator = time->denominator;
 }
 
 void IEffectVST::HostTransport(TransportInfo* info)
@@ -202,17 +202,17 @@ void IEffectVST::HostTransport(TransportInfo* info)
     const VstTransportRecord* time = AskTime(wanted);
     if (!time || !(time->flags & wanted)) return;
     const int32_t flags = time->flags;
-    info->samplePosition = time->samplePos;
-    if ((flags & kVstTimeQuartersValid) && time->ppqPos >= 0.0) info->positionQuarters = time->ppqPos;
-    if ((flags & kVstTimeTempoValid) && time->tempo > 0.0) info->tempo = time->tempo;
-    if ((flags & kVstTimeBarValid) && time->barStartPos >= 0.0) info->lastBarQuarters = time->barStartPos;
-    if ((flags & kVstTimeCycleValid) && time->cycleStartPos >= 0.0 && time->cycleEndPos >= 0.0) {
-        info->cycleStartQuarters = time->cycleStartPos;
-        info->cycleEndQuarters = time->cycleEndPos;
+    info->samplePosition = time->samplePosition;
+    if ((flags & kVstTimeQuartersValid) && time->positionQuarters >= 0.0) info->positionQuarters = time->positionQuarters;
+    if ((flags & kVstTimeTempoValid) && time->tempoBpm > 0.0) info->tempo = time->tempoBpm;
+    if ((flags & kVstTimeBarValid) && time->lastBarQuarters >= 0.0) info->lastBarQuarters = time->lastBarQuarters;
+    if ((flags & kVstTimeCycleValid) && time->cycleStartQuarters >= 0.0 && time->cycleEndQuarters >= 0.0) {
+        info->cycleStartQuarters = time->cycleStartQuarters;
+        info->cycleEndQuarters = time->cycleEndQuarters;
     }
-    if ((flags & kVstTimeSignatureValid) && time->timeSigNumerator > 0 && time->timeSigDenominator > 0) {
-        info->numerator = time->timeSigNumerator;
-        info->denominator = time->timeSigDenominator;
+    if ((flags & kVstTimeSignatureValid) && time->numerator > 0 && time->denominator > 0) {
+        info->numerator = time->numerator;
+        info->denominator = time->denominator;
     }
     info->running = (flags & kVstTimePlaying) != 0;
     info->cycleActive = (flags & kVstTimeCycleActive) != 0;

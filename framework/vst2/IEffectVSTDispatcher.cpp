@@ -383,10 +383,10 @@ intptr_t IEffectVST::CanDo(const char* capability)
 intptr_t IEffectVST::MidiKeyName(VstKeyNameRecord* record)
 {
     if (!record) return 0;
-    std::memset(record->keyName, 0, sizeof record->keyName);
+    std::memset(record->name, 0, sizeof record->name);
     char name[256] = {};   // room for whatever the effect writes; cut to the record's 64 bytes
-    const bool named = KeyNameForNote(record->thisKeyNumber, name);
+    const bool named = KeyNameForNote(record->key, name);
     name[sizeof name - 1] = '\0';
-    CopyOut(record->keyName, name, kVstKeyNameBytes);
+    CopyOut(record->name, name, kVstKeyNameBytes);
     return named ? 1 : 0;
 }

@@ -176,11 +176,11 @@ struct VstMidiMessageEvent
     int32_t byteSize;
     int32_t deltaFrames;
     int32_t flags;
-    int32_t noteLength;    // samples
-    int32_t noteOffset;    // samples
+    int32_t noteLengthFrames;
+    int32_t noteOffsetFrames;
     char midiData[4];      // status, data 1, data 2, 0
-    char detune;           // cents
-    char noteOffVelocity;
+    char detuneCents;
+    char releaseVelocity;
     char reserved1;
     char reserved2;
 };
@@ -192,9 +192,9 @@ struct VstSysexMessageEvent
     int32_t byteSize;
     int32_t deltaFrames;
     int32_t flags;
-    int32_t dumpBytes;
+    int32_t byteCount;     // bytes of the message
     intptr_t reserved1;
-    char* sysexDump;
+    char* bytes;           // the message, the host's
     intptr_t reserved2;
 };
 
@@ -210,20 +210,20 @@ struct VstEventList
 // The host's transport as audioMasterGetTime returns it.
 struct VstTransportRecord
 {
-    double samplePos;        // samples since the song start
-    double sampleRate;       // Hz
-    double nanoSeconds;      // system time
-    double ppqPos;           // quarter notes
-    double tempo;            // beats per minute
-    double barStartPos;      // quarter notes
-    double cycleStartPos;    // quarter notes
-    double cycleEndPos;      // quarter notes
-    int32_t timeSigNumerator;
-    int32_t timeSigDenominator;
-    int32_t smpteOffset;
-    int32_t smpteFrameRate;
-    int32_t samplesToNextClock;
-    int32_t flags;           // VstTransportFlag bits
+    double samplePosition;       // samples since the song start
+    double sampleRateHz;
+    double systemTimeNs;         // system time, ns
+    double positionQuarters;     // song position, quarter notes
+    double tempoBpm;             // beats per minute
+    double lastBarQuarters;      // start of the last bar, quarter notes
+    double cycleStartQuarters;   // loop start, quarter notes
+    double cycleEndQuarters;     // loop end, quarter notes
+    int32_t numerator;           // time signature
+    int32_t denominator;
+    int32_t timecodeOffset;
+    int32_t timecodeRate;
+    int32_t clockOffsetSamples;  // samples to the next MIDI clock
+    int32_t flags;               // VstTransportFlag bits
 };
 
 enum VstTransportFlag : int32_t
@@ -244,7 +244,7 @@ struct VstPinInfo
 {
     char label[64];
     int32_t flags;           // VstPinFlag bits
-    int32_t arrangementType;
+    int32_t layoutType;
     char shortLabel[8];
 };
 
@@ -290,9 +290,9 @@ struct VstEditorRect
 // effGetMidiKeyName's record: the host gives program and key, the plug-in fills the name.
 struct VstKeyNameRecord
 {
-    int32_t thisProgramIndex;
-    int32_t thisKeyNumber;
-    char keyName[64];
+    int32_t program;
+    int32_t key;           // MIDI note number
+    char name[64];
     int32_t reserved;
     int32_t flags;
 };
@@ -326,30 +326,30 @@ static_assert(sizeof(VstEventHeader) == 32, "event layout");
 static_assert(offsetof(VstEventHeader, deltaFrames) == 8, "event layout");
 static_assert(offsetof(VstEventHeader, data) == 16, "event layout");
 static_assert(sizeof(VstMidiMessageEvent) == 32, "MIDI event layout");
-static_assert(offsetof(VstMidiMessageEvent, noteLength) == 16, "MIDI event layout");
+static_assert(offsetof(VstMidiMessageEvent, noteLengthFrames) == 16, "MIDI event layout");
 static_assert(offsetof(VstMidiMessageEvent, midiData) == 24, "MIDI event layout");
-static_assert(offsetof(VstMidiMessageEvent, detune) == 28, "MIDI event layout");
-static_assert(offsetof(VstMidiMessageEvent, noteOffVelocity) == 29, "MIDI event layout");
+static_assert(offsetof(VstMidiMessageEvent, detuneCents) == 28, "MIDI event layout");
+static_assert(offsetof(VstMidiMessageEvent, releaseVelocity) == 29, "MIDI event layout");
 static_assert(sizeof(VstSysexMessageEvent) == 48, "sysex event layout");
-static_assert(offsetof(VstSysexMessageEvent, dumpBytes) == 16, "sysex event layout");
-static_assert(offsetof(VstSysexMessageEvent, sysexDump) == 32, "sysex event layout");
+static_assert(offsetof(VstSysexMessageEvent, byteCount) == 16, "sysex event layout");
+static_assert(offsetof(VstSysexMessageEvent, bytes) == 32, "sysex event layout");
 static_assert(offsetof(VstEventList, reserved) == 8, "event list layout");
 static_assert(offsetof(VstEventList, events) == 16, "event list layout");
 static_assert(sizeof(VstEventList) == 32, "event list layout");
 
-static_assert(offsetof(VstTransportRecord, ppqPos) == 24, "time record layout");
-static_assert(offsetof(VstTransportRecord, tempo) == 32, "time record layout");
-static_assert(offsetof(VstTransportRecord, barStartPos) == 40, "time record layout");
-static_assert(offsetof(VstTransportRecord, cycleStartPos) == 48, "time record layout");
-static_assert(offsetof(VstTransportRecord, cycleEndPos) == 56, "time record layout");
-static_assert(offsetof(VstTransportRecord, timeSigNumerator) == 64, "time record layout");
-static_assert(offsetof(VstTransportRecord, timeSigDenominator) == 68, "time record layout");
-static_assert(offsetof(VstTransportRecord, samplesToNextClock) == 80, "time record layout");
+static_assert(offsetof(VstTransportRecord, positionQuarters) == 24, "time record layout");
+static_assert(offsetof(VstTransportRecord, tempoBpm) == 32, "time record layout");
+static_assert(offsetof(VstTransportRecord, lastBarQuarters) == 40, "time record layout");
+static_assert(offsetof(VstTransportRecord, cycleStartQuarters) == 48, "time record layout");
+static_assert(offsetof(VstTransportRecord, cycleEndQuarters) == 56, "time record layout");
+static_assert(offsetof(VstTransportRecord, numerator) == 64, "time record layout");
+static_assert(offsetof(VstTransportRecord, denominator) == 68, "time record layout");
+static_assert(offsetof(VstTransportRecord, clockOffsetSamples) == 80, "time record layout");
 static_assert(offsetof(VstTransportRecord, flags) == 84, "time record layout");
 static_assert(sizeof(VstTransportRecord) == 88, "time record layout");
 
 static_assert(offsetof(VstPinInfo, flags) == 64, "pin properties layout");
-static_assert(offsetof(VstPinInfo, arrangementType) == 68, "pin properties layout");
+static_assert(offsetof(VstPinInfo, layoutType) == 68, "pin properties layout");
 static_assert(offsetof(VstPinInfo, shortLabel) == 72, "pin properties layout");
 static_assert(sizeof(VstPinInfo) == 80, "pin properties layout");
 
@@ -361,7 +361,7 @@ static_assert(offsetof(VstSpeakerLayout, speakers) == 8, "speaker arrangement la
 static_assert(sizeof(VstSpeakerLayout) == 904, "speaker arrangement layout");
 
 static_assert(sizeof(VstEditorRect) == 8, "editor rectangle layout");
-static_assert(offsetof(VstKeyNameRecord, thisKeyNumber) == 4, "MIDI key name layout");
-static_assert(offsetof(VstKeyNameRecord, keyName) == 8, "MIDI key name layout");
+static_assert(offsetof(VstKeyNameRecord, key) == 4, "MIDI key name layout");
+static_assert(offsetof(VstKeyNameRecord, name) == 8, "MIDI key name layout");
 static_assert(offsetof(VstKeyNameRecord, flags) == 76, "MIDI key name layout");
 static_assert(sizeof(VstKeyNameRecord) == 80, "MIDI key name layout");

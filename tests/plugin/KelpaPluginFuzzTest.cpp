@@ -129,8 +129,8 @@ private:
             unsigned char* data = reinterpret_cast<unsigned char*>(&e) + 24;
             for (int b = 0; b < 4; ++b) data[b] = static_cast<unsigned char>(Pick(256));
             if (e.type == kVstEventSysex) {
-                e.dumpBytes = 4;
-                e.sysexDump = dump;
+                e.byteCount = 4;
+                e.bytes = dump;
             }
             slots[i] = Pick(10) ? reinterpret_cast<VstEventHeader*>(&e) : nullptr;
         }

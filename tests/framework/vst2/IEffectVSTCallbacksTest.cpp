@@ -212,8 +212,8 @@ TEST(IEffectVSTCallbacks, EventsReachTheEffectOrTheHost)
     sysex.type = kVstEventSysex;
     sysex.byteSize = sizeof sysex;
     char dump[] = {char(0xF0), 0x7E, char(0xF7)};
-    sysex.dumpBytes = 3;
-    sysex.sysexDump = dump;
+    sysex.byteCount = 3;
+    sysex.bytes = dump;
 
     EventListOfFour storage = {4, 0, {reinterpret_cast<VstEventHeader*>(&controlChange), nullptr,
                                       reinterpret_cast<VstEventHeader*>(&sysex), reinterpret_cast<VstEventHeader*>(&noteOn)}};
@@ -293,14 +293,14 @@ TEST(IEffectVSTCallbacks, ReadsTheTransportOnlyWhereTheHostVouchesForIt)
 
     plugin.host.giveTime = true;
     VstTransportRecord& time = plugin.host.time;
-    time.samplePos = 1000.6;
-    time.ppqPos = 4.5;
-    time.tempo = 128.0;
-    time.barStartPos = -1.0;   // flagged but negative: ignored
-    time.cycleStartPos = 2.0;
-    time.cycleEndPos = 6.0;
-    time.timeSigNumerator = 7;
-    time.timeSigDenominator = 8;
+    time.samplePosition = 1000.6;
+    time.positionQuarters = 4.5;
+    time.tempoBpm = 128.0;
+    time.lastBarQuarters = -1.0;   // flagged but negative: ignored
+    time.cycleStartQuarters = 2.0;
+    time.cycleEndQuarters = 6.0;
+    time.numerator = 7;
+    time.denominator = 8;
     time.flags = kVstTimePlaying | kVstTimeQuartersValid | kVstTimeTempoValid | kVstTimeBarValid |
                  kVstTimeSignatureValid;
     info = TransportInfo();
@@ -318,9 +318,9 @@ TEST(IEffectVSTCallbacks, ReadsTheTransportOnlyWhereTheHostVouchesForIt)
     EXPECT_FALSE(info.cycleActive);
 
     EXPECT_EQ(1001, effect->HostSamplePosition());
-    time.samplePos = 1e300;
+    time.samplePosition = 1e300;
     EXPECT_EQ(2147483647, effect->HostSamplePosition());   // saturates instead of overflowing
-    time.samplePos = NAN;
+    time.samplePosition = NAN;
     EXPECT_EQ(0, effect->HostSamplePosition());
     EXPECT_EQ(128.0, effect->HostTempo());
     int numerator = -1, denominator = -1;

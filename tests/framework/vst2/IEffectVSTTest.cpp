@@ -257,12 +257,12 @@ TEST(IEffectVST, DescribesPinsInStereoPairs)
         std::memset(&pin, 0, sizeof pin);
         std::strcpy(pin.label, "host");
         pin.flags = -5;
-        pin.arrangementType = 77;
+        pin.layoutType = 77;
         std::strcpy(pin.shortLabel, "kept");
         EXPECT_EQ(c.result, Dispatch(plugin.record, c.opcode, c.index, 0, &pin));
         EXPECT_EQ(c.flags, pin.flags);
         EXPECT_STREQ(c.label, pin.label);
-        EXPECT_EQ(77, pin.arrangementType);
+        EXPECT_EQ(77, pin.layoutType);
         EXPECT_STREQ("kept", pin.shortLabel);
     }
     EXPECT_EQ(0, Dispatch(plugin.record, effGetInputProperties, 0, 0, nullptr));
@@ -519,14 +519,14 @@ TEST(IEffectVST, NamesMidiKeysWithinTheRecord)
     Opened plugin;
     VstKeyNameRecord record;
     std::memset(&record, 0x7F, sizeof record);
-    record.thisProgramIndex = 0;
-    record.thisKeyNumber = 60;
+    record.program = 0;
+    record.key = 60;
     EXPECT_EQ(1, Dispatch(plugin.record, effGetMidiKeyName, 0, 0, &record));
-    EXPECT_EQ(63u, std::strlen(record.keyName));
+    EXPECT_EQ(63u, std::strlen(record.name));
     EXPECT_EQ(0x7F7F7F7F, record.reserved);
-    record.thisKeyNumber = 61;
+    record.key = 61;
     EXPECT_EQ(0, Dispatch(plugin.record, effGetMidiKeyName, 0, 0, &record));
-    EXPECT_STREQ("", record.keyName);
+    EXPECT_STREQ("", record.name);
     EXPECT_EQ(0, Dispatch(plugin.record, effGetMidiKeyName, 0, 0, nullptr));
 }
 
