@@ -126,6 +126,58 @@ struct VoiceState
         }
     }
 
+    // How many samples from now on (at most `limit`) are certain to take none of Tick's turns: no pending
+    // values adopted, no capture or cycle boundary, no wrap or fold of the read position or the window
+    // index, and a read that stays clear of the piece's end. The bounds are conservative (a margin covers
+    // the rounding of the repeated additions), so the quiet samples can run without those checks and
+    // still give exactly what Tick gives. 0 when the voice is near a turn or runs slowly or backwards.
+    int QuietSpan(int limit) const
+    {
+        if (!(stepBase >= 1.0 && stepBase < windowLength) || !(ratio >= 1.0 / 64.0)) return 0;
+        if (!(previousWindowIndex < windowIndex) || pieceLength > capacity) return 0;
+        // At most 4096 samples at a time keeps the rounding of the repeated additions far inside the margin.
+        double span = limit < 4096 ? limit : 4096;
+        // window: each step moves the index by less than stepBase + 1
+        span = Min(span, (windowLength - 1 - windowIndex) / (stepBase + 1.0) - 1.0);
+        // read: the position stays in [0, pieceLength - 1), with a margin of four steps
+        if (!(readPosition >= 0.0)) return 0;
+        span = Min(span, (pieceLength - 1 - readPosition) / ratio - 4.0);
+        if (!frozen) {
+            if (!captured) span = Min(span, pieceLength - 1 - writeIndex);
+            span = Min(span, Min(cycleLength, static_cast<double>(INT_MAX)) - cycleCount - 1.0);
+        }
+        return span >= 1.0 ? static_cast<int>(span) : 0;
+    }
+
+    static double Min(double a, double b) { return a < b ? a : b; }
+
+    // Tick over `frames` quiet samples (see QuietSpan), adding each output to sum[n].
+    void QuietRun(const double* input, double* sum, int frames)
+    {
+        const bool recording = !frozen && !captured;
+        const bool counting = !frozen;
+        int index = windowIndex;
+        int previous = windowIndex;
+        double r = readPosition;
+        double y = 0.0;
+        for (int n = 0; n < frames; ++n) {
+            if (recording) buffer[writeIndex++] = FlushToZero(input[n]);
+            const int i = static_cast<int>(r);
+            fraction = r - i;
+            nextSample = buffer[i + 1];
+            y = buffer[i] + (nextSample - buffer[i]) * fraction;
+            r = r + ratio;
+            if (window) y = y * window[index];
+            previous = index;
+            index = static_cast<int>(stepBase + index);
+            sum[n] += y * gain;
+        }
+        if (counting) cycleCount += frames;
+        readPosition = r;
+        windowIndex = index;
+        previousWindowIndex = previous;
+    }
+
     // MemoryVoice::Tick on a sanitized input, in the same steps.
     double Tick(double x)
     {
@@ -160,31 +212,29 @@ struct VoiceState
     double stepBase;   // windowOffset + windowIncrement, the part of each window step fixed between adoptions
 };
 
+// Quiet stretches run without Tick's checks; the samples around a turn take the full Tick. After a
+// stretch too short to be worth it, a few samples go the full way before the next look.
 void TickOne(MemoryVoice& voice, const double* input, double* sum, int frames)
 {
+    const int kWorthIt = 8;   // samples
     VoiceState a(voice);
-    for (int n = 0; n < frames; ++n) sum[n] += a.Tick(input[n]);
-    a.WriteBack();
-}
-
-// Two voices side by side: their position chains overlap; the sum still takes voice a before voice b.
-void TickTwo(MemoryVoice& first, MemoryVoice& second, const double* input, double* sum, int frames)
-{
-    VoiceState a(first), b(second);
-    for (int n = 0; n < frames; ++n) {
-        const double ya = a.Tick(input[n]);
-        const double yb = b.Tick(input[n]);
-        sum[n] = (sum[n] + ya) + yb;
+    int n = 0;
+    while (n < frames) {
+        const int quiet = a.QuietSpan(frames - n);
+        if (quiet >= kWorthIt) {
+            a.QuietRun(input + n, sum + n, quiet);
+            n += quiet;
+            continue;
+        }
+        const int end = n + kWorthIt < frames ? n + kWorthIt : frames;
+        for (; n < end; ++n) sum[n] += a.Tick(input[n]);
     }
     a.WriteBack();
-    b.WriteBack();
 }
 
 }   // namespace
 
 void TickMemoryVoices(MemoryVoice* voices, int count, const double* input, double* sum, int frames)
 {
-    int i = 0;
-    for (; i + 1 < count; i += 2) TickTwo(voices[i], voices[i + 1], input, sum, frames);
-    if (i < count) TickOne(voices[i], input, sum, frames);
+    for (int i = 0; i < count; ++i) TickOne(voices[i], input, sum, frames);
 }

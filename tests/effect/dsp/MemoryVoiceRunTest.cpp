@@ -35,7 +35,7 @@ void Scramble(MemoryVoice& voice, std::mt19937& generator, int capacity)
 TEST(MemoryVoiceRun, MatchesTickSampleForSample)
 {
     std::mt19937 generator(77);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(round);
         const int capacity = std::uniform_int_distribution<int>(1, 3000)(generator);
         const int count = std::uniform_int_distribution<int>(1, 5)(generator);
@@ -46,7 +46,7 @@ TEST(MemoryVoiceRun, MatchesTickSampleForSample)
             Scramble(reference[i], a, capacity);
             Scramble(run[i], b, capacity);
         }
-        const int frames = std::uniform_int_distribution<int>(1, 700)(generator);
+        const int frames = std::uniform_int_distribution<int>(1, 2000)(generator);
         std::vector<double> input(frames), expected(frames, 0.0), actual(frames, 0.0);
         for (double& x : input) x = std::uniform_real_distribution<double>(-1.0, 1.0)(generator);
         for (int n = 0; n < frames; ++n) {
