@@ -1,5 +1,6 @@
 #include "effect/dsp/KelpaEngine.h"
 
+#include "effect/dsp/DelayLineRun.h"
 #include "effect/dsp/DspMath.h"
 #include "effect/dsp/MemoryVoiceRun.h"
 #include "effect/dsp/PortableMath.h"
@@ -299,13 +300,7 @@ void KelpaEngine::Filter(StateVariableFilter& filter, int frames, double* x) con
 
 void KelpaEngine::Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const
 {
-    const double feedback = settings.feedback;
-    const double mix = settings.delayMix;
-    for (int n = 0; n < frames; ++n) {
-        line.SetDelay(delays[n], feedback);
-        const double y = line.Process(x[n]);
-        x[n] = y * mix + (1.0 - mix) * x[n];
-    }
+    RunDelayLine(line, delays, settings.feedback, settings.delayMix, x, frames);
 }
 
 // The gain acts on the processed path only: "Dry/Wet" 0 gives the input unchanged.
