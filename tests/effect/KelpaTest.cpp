@@ -237,3 +237,40 @@ TEST(Kelpa, FloatPathPassesTheDrySignalAndNeverDeliversSubnormals)
         ASSERT_FALSE(std::signbit(outR[n])) << n;
     }
 }
+
+// Whatever the host sends (normalized values inside and outside 0 … 1, NaN, infinities), at any rate
+// and block size, the plug-in's output stays finite.
+TEST(Kelpa, HostAutomationOfAnyValueKeepsTheOutputFinite)
+{
+    Kelpa effect(nullptr);
+    effect.NotifyAllParameters();
+    std::mt19937 generator(12);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(generator); };
+    auto whole = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(generator); };
+    const double kOdd[] = {NAN, INFINITY, -INFINITY, -3.0, 7.5, 1e300};
+    const double kRates[] = {8000.0, 44100.0, 96000.0, 384000.0, 0.0, NAN};
+    const int frames = 1024;
+    std::vector<double> left(frames), right(frames);
+    for (int round = 0; round < 60; ++round) {
+        for (int changes = whole(1, 20); changes > 0; --changes) {
+            const int index = whole(0, 73);
+            effect.SetParameterFromGUI(index, whole(0, 9) == 0 ? kOdd[whole(0, 5)] : uniform(0.0, 1.0));
+        }
+        if (round % 7 == 0) {
+            effect.SetSampleRate(kRates[whole(0, 5)]);
+            effect.ResetEngine();
+        }
+        for (int n = 0; n < frames; ++n) {
+            left[n] = uniform(-1.0, 1.0);
+            right[n] = uniform(-1.0, 1.0);
+        }
+        double* channels[2] = {left.data(), right.data()};
+        const int blockFrames = whole(1, frames);
+        effect.AttachInputBuffers(channels);
+        effect.AttachOutputBuffers(channels);   // in place, as hosts may do
+        effect.ProcessBuffers(blockFrames);
+        for (int n = 0; n < blockFrames; ++n) {
+            ASSERT_TRUE(std::isfinite(left[n]) && std::isfinite(right[n])) << round << ":" << n;
+        }
+    }
+}
