@@ -156,6 +156,12 @@ struct VoiceState
     {
         const bool recording = !frozen && !captured;
         const bool counting = !frozen;
+        // stepBase + index stays below 2^19, so its rounding error is at most 2^-35: unless the fraction
+        // of stepBase is that close to 1, truncating the sum always gives index + floor(stepBase), and the
+        // window index can step by a whole number without the round trip through a double.
+        const double wholeStep = std::floor(stepBase);
+        const bool wholeSteps = stepBase - wholeStep < 1.0 - 1.0 / 1073741824.0;
+        const int stride = static_cast<int>(wholeStep);
         int index = windowIndex;
         int previous = windowIndex;
         double r = readPosition;
@@ -169,7 +175,7 @@ struct VoiceState
             r = r + ratio;
             if (window) y = y * window[index];
             previous = index;
-            index = static_cast<int>(stepBase + index);
+            index = wholeSteps ? index + stride : static_cast<int>(stepBase + index);
             sum[n] += y * gain;
         }
         if (counting) cycleCount += frames;
