@@ -57,21 +57,26 @@ void TableLfo::UpdateIncrement()
 void TableLfo::Advance(int ticks)
 {
     if (ticks <= 0) return;
-    const bool sampleAndHold = (wave == kSaH);
     int index = lastIndex;
-    for (int t = 0; t < ticks; ++t) {
-        const int previous = index;
-        index = static_cast<int>(phase);
-        phase = phase + increment;
-        if (phase >= tableLength) phase = phase - tableLength;
-        if (sampleAndHold && index < previous) {
-            holdIndex = holdIndex + 1;
-            if (holdIndex >= tableLength) holdIndex = holdIndex - tableLength;
+    if (wave == kSaH) {
+        for (int t = 0; t < ticks; ++t) {
+            const int previous = index;
+            index = static_cast<int>(phase);
+            Step();
+            if (index < previous) {
+                holdIndex = holdIndex + 1;
+                if (holdIndex >= tableLength) holdIndex = holdIndex - tableLength;
+            }
         }
+        output = tables[kSaH][holdIndex];
+    } else {
+        // Only the last tick's index is read; the phase still moves sample by sample.
+        for (int t = 1; t < ticks; ++t) Step();
+        index = static_cast<int>(phase);
+        Step();
+        output = (wave >= 0 && wave < kSaH) ? tables[wave][index] : 0.0;
     }
     lastIndex = index;
-    if (sampleAndHold) output = tables[kSaH][holdIndex];
-    else output = (wave >= 0 && wave < kSaH) ? tables[wave][index] : 0.0;
 }
 
 double TableLfo::TableValue(int whichWave, int index) const

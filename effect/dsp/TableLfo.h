@@ -37,8 +37,7 @@ public:
     {
         if (restart) phase = 0.0;
         const int index = static_cast<int>(phase);
-        phase = phase + increment;
-        if (phase >= tableLength) phase = phase - tableLength;
+        Step();
         output = WaveValue(index);
         lastIndex = index;
         return output;
@@ -58,6 +57,12 @@ public:
     double TableValue(int whichWave, int index) const;
 
 private:
+    // The phase's move of one tick: one increment, one wrap.
+    void Step()
+    {
+        phase = phase + increment;
+        if (phase >= tableLength) phase = phase - tableLength;
+    }
     double WaveValue(int index)
     {
         if (wave == kSaH) {
