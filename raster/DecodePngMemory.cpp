@@ -107,7 +107,7 @@ bool BuildRowTable(DecodeState& state)
     return true;
 }
 
-// Runs libpng from the header to the end marker. Arms the long jump: holds no object with a
+// Runs libpng from the header to the last row of the image. Arms the long jump: holds no object with a
 // destructor, and neither do the steps it calls.
 bool ArmedDecode(DecodeState* state)
 {
@@ -122,8 +122,9 @@ bool ArmedDecode(DecodeState* state)
     RequestTransforms(png, state->info);
     png_read_update_info(png, state->info);
     if (!ChooseBitmap(*state) || !BuildRowTable(*state)) return false;
+    // Done once the last row is in: what follows the image data (the end marker, trailing
+    // chunks) is not read, so a file that lost only its tail still gives its picture.
     png_read_image(png, state->rows);
-    png_read_end(png, nullptr);   // the file must reach its end marker intact
     return true;
 }
 

@@ -7,7 +7,7 @@ class RasterBitmap;
 // stripped to 8, and images without alpha get alpha 255. No gamma or colour management.
 // target: an existing bitmap to decode into (resized to the image); null makes a new
 // RasterMemBitmap (alignment 4) that the caller owns. Returns the bitmap, or null for any failure:
-// too short, not a PNG, corrupt or cut short, or a target that cannot take the image's size (a
+// too short, not a PNG, corrupt or cut short before the end of its image data, or a target that cannot take the image's size (a
 // supplied target stays the caller's either way). libpng's default handlers may print a message.
 RasterBitmap* DecodePngMemory(const void* data, int length, RasterBitmap* target);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -161,13 +162,25 @@ PngPicture NoisePicture(int width, int height, uint32_t seed)
 }
 }
 
-TEST(DecodePngMemory, EveryCutShortFileFails)
+// Reading stops at the last row: a file cut anywhere in its image data fails, one that lost only
+// its 12-byte end marker still gives the whole picture.
+TEST(DecodePngMemory, CutShortFilesFailUnlessOnlyTheEndMarkerIsMissing)
 {
     const std::vector<uint8_t> file = EncodePng(NoisePicture(7, 5, 3));
+    const std::vector<uint32_t> whole = PixelsOf(*Decode(file));
+    const size_t imageEnd = file.size() - 12;
+    ASSERT_EQ(0, std::memcmp(file.data() + imageEnd + 4, "IEND", 4));
     QuietStderr quiet;
-    for (size_t length = 0; length < file.size(); ++length)
-        ASSERT_EQ(nullptr, DecodePngMemory(file.data(), static_cast<int>(length), nullptr)) << length << " bytes";
-    ASSERT_NE(nullptr, Decode(file));
+    for (size_t length = 0; length < file.size(); ++length) {
+        SCOPED_TRACE(testing::Message() << length << " bytes");
+        std::unique_ptr<RasterBitmap> b(DecodePngMemory(file.data(), static_cast<int>(length), nullptr));
+        if (length < imageEnd) {
+            ASSERT_EQ(nullptr, b);
+        } else {
+            ASSERT_NE(nullptr, b);
+            ASSERT_EQ(whole, PixelsOf(*b));
+        }
+    }
 }
 
 // A flipped bit anywhere either fails the decode or (where no check covers it) changes nothing.
