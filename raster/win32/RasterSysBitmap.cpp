@@ -37,15 +37,14 @@ bool RasterSysBitmap::Resize(int newWidth, int newHeight)
     height = newHeight;
     if (width > 0 && height > 0 && width <= allocatedWidth && height <= allocatedHeight && pixels) return true;
 
-    // A negative side holds no pixels; a width too wide to round up to 4 pixels is refused.
-    const bool drawable = width > 0 && height > 0 && width <= INT_MAX - 3;
-    allocatedWidth = drawable ? (width + 3) & ~3 : 0;
-    allocatedHeight = drawable ? height : 0;
+    // A negative side holds no pixels and keeps no size; a width too wide to round up to 4 pixels
+    // is refused the same way. A zero side keeps the size asked for, without pixels.
+    const bool refused = width < 0 || height < 0 || width > INT_MAX - 3;
+    allocatedWidth = refused ? 0 : (width + 3) & ~3;
+    allocatedHeight = refused ? 0 : height;
     ReleaseSection();
-    if (!drawable) {
-        width = height = 0;
-        return false;
-    }
+    if (refused) width = height = 0;
+    if (width == 0 || height == 0) return false;
 
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);   // 40

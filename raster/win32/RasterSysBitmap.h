@@ -19,7 +19,8 @@ public:
     int Width() const override { return width; }
     int Height() const override { return height; }
     int Span() const override { return allocatedWidth; }   // a multiple of 4 pixels
-    // false without a drawing context or for the same size. A failed DIB leaves it 0 x 0 (true).
+    // false without a drawing context, for the same size, or for a size with a zero side (kept, without
+    // pixels) or a negative one (0 x 0). A failed DIB leaves it 0 x 0 (true).
     bool Resize(int width, int height) override;
     void* SystemContext() override { return context; }     // HDC
 

@@ -41,12 +41,16 @@ TEST(RasterSysBitmap, ReusesTheDibWhileItIsLargeEnough)
 
 TEST(RasterSysBitmap, SizesWithoutPixelsReleaseTheDib)
 {
-    struct Case { const char* what; int width, height; };
-    const Case cases[] = {{"zero", 0, 0}, {"zero height", 4, 0}, {"negative", -8, -8}, {"negative width", -8, 8}};
+    // A zero side keeps the size it was given; a negative one leaves 0 x 0.
+    struct Case { const char* what; int width, height, keptWidth, keptHeight; };
+    const Case cases[] = {{"zero", 0, 0, 0, 0}, {"zero height", 4, 0, 4, 0}, {"zero width", 0, 5, 0, 5},
+        {"negative", -8, -8, 0, 0}, {"negative width", -8, 8, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RasterSysBitmap b(8, 8);
-        b.Resize(c.width, c.height);
+        EXPECT_FALSE(b.Resize(c.width, c.height));
+        EXPECT_EQ(c.keptWidth, b.Width());
+        EXPECT_EQ(c.keptHeight, b.Height());
         EXPECT_EQ(nullptr, b.Bits());
         EXPECT_FALSE(b.HasPixels());
         EXPECT_TRUE(b.Resize(3, 3));   // and comes back
