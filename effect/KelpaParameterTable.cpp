@@ -14,7 +14,7 @@ const char* const kWaveTexts[] = {"Sin", "Sqr", "Sup", "Sdn", "Tri", "SaH"};
 const char* const kInt = "%s : %d";
 const char* const kReal = "%s : %1.2f";
 
-using S = KelpaParameterSpec;
+using S = KelpaParameterDefinition;
 
 // Bools get their "off"/"on" texts from DefineBool itself.
 #define KELPA_AMOUNT(name) {name, S::kDoubleParam, 0, 0, 1, 0.001, "", 1, nullptr, 0, kReal}
@@ -26,7 +26,7 @@ using S = KelpaParameterSpec;
 
 }   // namespace
 
-const KelpaParameterSpec kKelpaParameters[KelpaParam::kCount] = {
+const KelpaParameterDefinition kKelpaParameters[KelpaParam::kCount] = {
     {"Size", S::kIntParam, 20, 10, 200, 1, "ms", 1, nullptr, 0, kInt},
     {"Ratio", S::kDoubleParam, 1, 0, 2, 0.001, "", 2, nullptr, 0, kReal},
     {"Window", S::kIntParam, 2, 0, 2, 1, "", 1, kWindowTexts, 3, nullptr},
@@ -64,34 +64,35 @@ const KelpaParameterSpec kKelpaParameters[KelpaParam::kCount] = {
 #undef KELPA_SWITCH
 #undef KELPA_TARGET
 
-void DefineKelpaParameter(IParameter& parameter, const KelpaParameterSpec& spec)
+void DefineKelpaParameter(IParameter& parameter, const KelpaParameterDefinition& definition)
 {
-    switch (spec.kind) {
-    case KelpaParameterSpec::kIntParam:
-        parameter.DefineInt(spec.name, static_cast<int>(spec.defaultValue), static_cast<int>(spec.min),
-                            static_cast<int>(spec.max), spec.label);
+    const KelpaParameterDefinition& d = definition;
+    switch (d.kind) {
+    case KelpaParameterDefinition::kIntParam:
+        parameter.DefineInt(d.name, static_cast<int>(d.defaultValue), static_cast<int>(d.min), static_cast<int>(d.max),
+                            d.label);
         break;
-    case KelpaParameterSpec::kBoolParam:
-        parameter.DefineBool(spec.name, spec.defaultValue != 0.0);
+    case KelpaParameterDefinition::kBoolParam:
+        parameter.DefineBool(d.name, d.defaultValue != 0.0);
         break;
     default:
-        parameter.DefineDouble(spec.name, spec.defaultValue, spec.min, spec.max, spec.step, spec.label);
+        parameter.DefineDouble(d.name, d.defaultValue, d.min, d.max, d.step, d.label);
         break;
     }
-    if (spec.shape != 1.0) parameter.SetShapeExponent(spec.shape);
-    for (int i = 0; i < spec.textCount; ++i) parameter.AddDisplayText(i, spec.texts[i]);
+    if (d.shape != 1.0) parameter.SetShapeExponent(d.shape);
+    for (int i = 0; i < d.textCount; ++i) parameter.AddDisplayText(i, d.texts[i]);
 }
 
-bool FormatKelpaReadout(const KelpaParameterSpec& spec, double plainValue, char* out, int capacity)
+bool FormatKelpaReadout(const KelpaParameterDefinition& definition, double plainValue, char* out, int capacity)
 {
-    if (!spec.readout || !out || capacity < 1) return false;
-    if (spec.kind == KelpaParameterSpec::kDoubleParam) {
-        std::snprintf(out, capacity, spec.readout, spec.name, plainValue);
+    if (!definition.readout || !out || capacity < 1) return false;
+    if (definition.kind == KelpaParameterDefinition::kDoubleParam) {
+        std::snprintf(out, capacity, definition.readout, definition.name, plainValue);
     } else {
         // Truncation toward zero; a value outside the int range (or NaN) shows as 0 rather than
         // reaching an undefined conversion.
         const bool fits = plainValue > -2147483649.0 && plainValue < 2147483648.0;
-        std::snprintf(out, capacity, spec.readout, spec.name, fits ? static_cast<int>(plainValue) : 0);
+        std::snprintf(out, capacity, definition.readout, definition.name, fits ? static_cast<int>(plainValue) : 0);
     }
     return true;
 }

@@ -7,7 +7,7 @@ class IParameter;
 // The effect's 74 parameters as data: what each is (kind, default, range, step, label, shape, display
 // texts) and how the editor's value readout shows it. Kelpa's constructor defines its parameters from
 // this table in index order; the table itself is constant and shared by every instance.
-struct KelpaParameterSpec
+struct KelpaParameterDefinition
 {
     enum Kind { kDoubleParam, kIntParam, kBoolParam };
 
@@ -24,12 +24,12 @@ struct KelpaParameterSpec
     const char* readout;        // format of the value readout ("%s : %d" or "%s : %1.2f"); null: none
 };
 
-extern const KelpaParameterSpec kKelpaParameters[KelpaParam::kCount];
+extern const KelpaParameterDefinition kKelpaParameters[KelpaParam::kCount];
 
-// Defines `parameter` from spec (the define call, the shape, the display texts).
-void DefineKelpaParameter(IParameter& parameter, const KelpaParameterSpec& spec);
+// Defines `parameter` from `definition` (the define call, the shape, the display texts).
+void DefineKelpaParameter(IParameter& parameter, const KelpaParameterDefinition& definition);
 
-// Writes the value readout of `spec` for a plain value into out (capacity bytes, zero-terminated):
+// Writes the value readout of `definition` for a plain value into out (capacity bytes, zero-terminated):
 // "%s : %d" takes the value truncated toward zero. false, and nothing written, when the parameter has
 // no readout.
-bool FormatKelpaReadout(const KelpaParameterSpec& spec, double plainValue, char* out, int capacity);
+bool FormatKelpaReadout(const KelpaParameterDefinition& definition, double plainValue, char* out, int capacity);

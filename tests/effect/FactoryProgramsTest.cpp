@@ -136,14 +136,14 @@ TEST(FactoryPrograms, TablesAgreeWithTheParametersAndTheFactoryRules)
     const char* kinds[] = {"double", "int", "bool"};
     for (int i = 0; i < kCount; ++i) {
         SCOPED_TRACE(i);
-        const KelpaParameterSpec& spec = kKelpaParameters[i];
-        EXPECT_EQ(spec.name, rows[i + 1][1]);
-        EXPECT_EQ(kinds[spec.kind], rows[i + 1][2]);
-        EXPECT_EQ(spec.defaultValue, tables.values[0][i]);
+        const KelpaParameterDefinition& definition = kKelpaParameters[i];
+        EXPECT_EQ(definition.name, rows[i + 1][1]);
+        EXPECT_EQ(kinds[definition.kind], rows[i + 1][2]);
+        EXPECT_EQ(definition.defaultValue, tables.values[0][i]);
         for (int p = 0; p < kFactoryProgramCount; ++p) {
             const double value = tables.values[p][i];
-            EXPECT_TRUE(value >= spec.min && value <= spec.max) << "program " << p;
-            if (spec.kind != KelpaParameterSpec::kDoubleParam) {
+            EXPECT_TRUE(value >= definition.min && value <= definition.max) << "program " << p;
+            if (definition.kind != KelpaParameterDefinition::kDoubleParam) {
                 EXPECT_EQ(std::floor(value), value) << "program " << p;
             }
             if (i == kFreeze || i >= kStoreA) {
