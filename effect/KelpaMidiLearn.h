@@ -14,7 +14,8 @@ struct IMidiEvent;
 // that make bound parameters follow their controllers. Owned by Kelpa, which passes itself in.
 // Queue runs on the host thread that delivers events, the steps on the audio thread, all under
 // the plug-in's lock; only the learn and unlearn flags are written from the editor's thread
-// without it. Allocates only the queue's storage, in the constructor.
+// without it. Allocates only the queue's storage: in the constructor, and in Queue when the queue
+// is full (never on the audio thread).
 class KelpaMidiLearn
 {
 public:
@@ -23,7 +24,7 @@ public:
     explicit KelpaMidiLearn(IEffectBase* effect);
 
     // Queues control and program changes for their sample; every other message is dropped.
-    // A full queue drops the message too.
+    // The queue has no upper bound: only a failed growth drops a message.
     void Queue(const IMidiEvent& event);
 
     // Per sample, sample counted from the block's start: HandleDueEvents, then HoldBoundParameters.

@@ -1,5 +1,6 @@
 #include "framework/MidiQueue.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -17,11 +18,10 @@ int PageRoundedCapacity(int capacity)
 
 }  // namespace
 
-MidiQueue::MidiQueue(int requested)
+MidiQueue::MidiQueue(int requested) : step(PageRoundedCapacity(requested))
 {
-    const int wanted = PageRoundedCapacity(requested);
-    items = new (std::nothrow) IMidiEvent[wanted];
-    capacity = items ? wanted : 0;
+    items = new (std::nothrow) IMidiEvent[step];
+    capacity = items ? step : 0;
 }
 
 MidiQueue::~MidiQueue()
@@ -31,7 +31,7 @@ MidiQueue::~MidiQueue()
 
 bool MidiQueue::Add(const IMidiEvent& event)
 {
-    if (back >= capacity && !MakeRoom()) return false;
+    if (back >= capacity && !MakeRoom() && !Grow()) return false;
     int at = back;
     while (at > front && event.offset < items[at - 1].offset) --at;
     std::memmove(items + at + 1, items + at, sizeof(IMidiEvent) * static_cast<size_t>(back - at));
@@ -53,5 +53,20 @@ bool MidiQueue::MakeRoom()
     std::memmove(items, items + front, sizeof(IMidiEvent) * static_cast<size_t>(back - front));
     back -= front;
     front = 0;
+    return true;
+}
+
+// One more growth step, keeping the pending messages; false (and nothing changed) when the
+// allocation fails or the byte count would not fit an int.
+bool MidiQueue::Grow()
+{
+    const long long wanted = (static_cast<long long>(capacity) / step + 1) * step;
+    if (wanted * static_cast<long long>(sizeof(IMidiEvent)) > INT_MAX) return false;
+    IMidiEvent* grown = new (std::nothrow) IMidiEvent[static_cast<size_t>(wanted)];
+    if (!grown) return false;
+    if (back > 0) std::memcpy(grown, items, sizeof(IMidiEvent) * static_cast<size_t>(back));
+    delete[] items;
+    items = grown;
+    capacity = static_cast<int>(wanted);
     return true;
 }

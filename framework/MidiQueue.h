@@ -3,20 +3,23 @@
 #include "framework/IMidiEvent.h"
 
 // The effect's queue of incoming MIDI messages, kept in ascending order of sample offset until the
-// block reaches them. Owned by the effect; filled by HandleMidiMessage and drained by the block,
-// both under the plug-in's lock. Storage is fixed at construction, so the audio path never
-// allocates: when the queue is full and nothing has been consumed, a new message is dropped.
+// block reaches them. Owned by the effect; filled by HandleMidiMessage (on the thread that delivers
+// the host's events) and drained by the block, both under the plug-in's lock. Storage is allocated
+// at construction and grows by whole growth steps in Add, only when it is full and nothing has been
+// consumed; draining never allocates. A message is dropped only when that growth fails.
 class MidiQueue
 {
 public:
-    // Room for `capacity` messages, raised so that the storage fills whole 4096-byte pages.
+    // Room for `capacity` messages, raised so that the storage fills whole 4096-byte pages; that
+    // count is also the growth step.
     explicit MidiQueue(int capacity);
     ~MidiQueue();
     MidiQueue(const MidiQueue&) = delete;
     MidiQueue& operator=(const MidiQueue&) = delete;
 
     // Inserts after every pending message with an offset at or below the new one's, so equal
-    // offsets keep their arrival order. false: the queue is full and the message was dropped.
+    // offsets keep their arrival order. A full queue first reuses consumed room, else grows by one
+    // step. false: the growth failed and the message was dropped.
     bool Add(const IMidiEvent& event);
 
     int Count() const { return back - front; }
@@ -31,9 +34,11 @@ public:
 
 private:
     bool MakeRoom();
+    bool Grow();
 
     IMidiEvent* items = nullptr;
     int capacity = 0;   // items
+    int step = 0;       // items added by each growth
     int front = 0;      // first pending item
     int back = 0;       // one past the last pending item
 };

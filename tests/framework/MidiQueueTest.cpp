@@ -47,25 +47,33 @@ TEST(MidiQueue, ConsumesByOffsetKeepingArrivalOrderForTies)
     }
 }
 
-TEST(MidiQueue, FixedCapacityDropsWhenFullAndReusesConsumedRoom)
+TEST(MidiQueue, ReusesConsumedRoomBeforeGrowingByWholeSteps)
 {
     MidiQueue queue(1024);
     EXPECT_EQ(1024, queue.Capacity());   // 8-byte items fill two pages exactly
     EXPECT_EQ(512, MidiQueue(3).Capacity());   // rounded up to one page
 
     for (int i = 0; i < 1024; ++i) ASSERT_TRUE(queue.Add(At(i)));
-    EXPECT_FALSE(queue.Add(At(0)));   // full: dropped, nothing grows on the audio path
-    EXPECT_EQ(1024, queue.Count());
-
     queue.Pop();
     queue.Pop();
-    EXPECT_TRUE(queue.Add(At(1500, 7)));   // consumed room is reused
+    EXPECT_TRUE(queue.Add(At(1500, 7)));   // consumed room is reused: no growth yet
     EXPECT_TRUE(queue.Add(At(3, 8)));
-    EXPECT_FALSE(queue.Add(At(4)));
+    EXPECT_EQ(1024, queue.Capacity());
+
+    EXPECT_TRUE(queue.Add(At(4, 9)));   // full with nothing consumed: one more step
+    EXPECT_EQ(2048, queue.Capacity());
+    for (int i = 0; i < 1024; ++i) ASSERT_TRUE(queue.Add(At(2000 + i)));
+    EXPECT_EQ(3072, queue.Capacity());
+    EXPECT_EQ(2049, queue.Count());
+
     std::vector<std::pair<int, int>> drained = Drain(queue);
-    ASSERT_EQ(1024u, drained.size());
+    ASSERT_EQ(2049u, drained.size());   // nothing was dropped, and the order survived the moves
     EXPECT_EQ(std::make_pair(2, 0), drained[0]);
     EXPECT_EQ(std::make_pair(3, 0), drained[1]);
     EXPECT_EQ(std::make_pair(3, 8), drained[2]);
-    EXPECT_EQ(std::make_pair(1500, 7), drained.back());
+    EXPECT_EQ(std::make_pair(4, 0), drained[3]);
+    EXPECT_EQ(std::make_pair(4, 9), drained[4]);
+    EXPECT_EQ(std::make_pair(1500, 7), drained[1024]);
+    EXPECT_EQ(2000, drained[1025].first);
+    EXPECT_EQ(3023, drained.back().first);
 }
