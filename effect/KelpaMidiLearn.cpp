@@ -91,9 +91,13 @@ void KelpaMidiLearn::EndBlock(int frames)
 void KelpaMidiLearn::SetLoadedBinding(int index, int controller)
 {
     if (index < 0 || index >= KelpaParam::kCount) return;
-    learnedCc[index] = controller >= 0 && controller <= 127 ? controller : -1;
-    // ccValue may be left from before the load; it waits for the controller to speak again.
-    ccHeard[index] = false;
+    const int binding = controller >= 0 && controller <= 127 ? controller : -1;
+    // A parameter keeps following a controller it was already bound to and has heard from, at
+    // that controller's last value. A new binding waits for its controller to speak: until then
+    // ccValue holds no value of that controller (only the initial 0 or another one's), and taking
+    // it would throw away the loaded value.
+    if (binding != learnedCc[index]) ccHeard[index] = false;
+    learnedCc[index] = binding;
 }
 
 bool KelpaMidiLearn::HasEventDue(int frames) const

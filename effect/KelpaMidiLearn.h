@@ -43,7 +43,8 @@ public:
     void EndBlock(int frames);
 
     // A binding taken from a saved state or program: -1 (or anything outside 0 … 127) is none.
-    // It drives its parameter only once its controller has sent a value since.
+    // A binding that differs from the one in force drives its parameter only once its controller
+    // has sent a value since; an unchanged one goes on driving it with the last value.
     void SetLoadedBinding(int index, int controller);
     int Binding(int index) const;   // controller 0 … 127, or -1
     int PendingEvents() const { return queue.Count(); }

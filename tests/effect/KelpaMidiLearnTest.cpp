@@ -190,9 +190,21 @@ TEST(KelpaMidiLearn, LoadedBindingWaitsForItsControllerInsteadOfDroppingToTheMin
     fresh.Run(1);
     EXPECT_EQ(10.0, fresh.Value(kSize));
 
-    // The same holds when the binding is loaded again over one that had already been driven.
-    fresh.GetParam(kSize)->SetValue(150.0);
+    // Loaded again over the same binding, already driven: it goes on following its controller.
     fresh.LoadState(&chunk, 0);
+    EXPECT_EQ(150.0, fresh.Value(kSize));
+    fresh.Run(1);
+    EXPECT_EQ(10.0, fresh.Value(kSize));
+
+    // A state that binds the parameter to another controller waits for that one.
+    IStateChunk rebound;
+    for (int i = 0; i < KelpaState::kRecordBytes / 8; ++i) {
+        double value = 0.0;
+        chunk.ReadDouble(8 * i, &value);
+        rebound.AppendDouble(i == kSize ? 22.0 : value);
+    }
+    fresh.LoadState(&rebound, 0);
     fresh.Run(fresh.ControlPeriod());
+    EXPECT_EQ(22, fresh.midiLearn.Binding(kSize));
     EXPECT_EQ(150.0, fresh.Value(kSize));
 }
