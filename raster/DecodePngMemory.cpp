@@ -98,6 +98,7 @@ bool ChooseBitmap(DecodeState& state)
     return b.Width() == width && b.Height() == height && b.Bits() != nullptr;
 }
 
+// Rows are found through Row(), so a bottom-up target gets the picture upright as well.
 bool BuildRowTable(DecodeState& state)
 {
     state.rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * state.height));

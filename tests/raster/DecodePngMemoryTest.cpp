@@ -128,10 +128,14 @@ TEST(DecodePngMemory, DecodesIntoAGivenTargetAndLeavesItsPadding)
     EXPECT_EQ(0x04010203u, target.Bits()[0]);
     EXPECT_EQ(0x100D0E0Fu, target.Bits()[target.Span() + 1]);
 
-    GuardedBitmap fixed(2, 2, 5, false);   // same size, cannot resize; padding holds guards
-    ASSERT_EQ(&fixed, DecodePngMemory(file.data(), static_cast<int>(file.size()), &fixed));
-    EXPECT_EQ(0x08050607u, fixed.At(1, 0));
-    EXPECT_TRUE(fixed.GuardsIntact());
+    for (bool bottomUp : {false, true}) {
+        SCOPED_TRACE(bottomUp ? "bottom-up target, picture upright" : "top-down target");
+        GuardedBitmap fixed(2, 2, 5, bottomUp);   // same size, cannot resize; padding holds guards
+        ASSERT_EQ(&fixed, DecodePngMemory(file.data(), static_cast<int>(file.size()), &fixed));
+        EXPECT_EQ(0x08050607u, fixed.At(1, 0));
+        EXPECT_EQ(0x0C090A0Bu, fixed.At(0, 1));
+        EXPECT_TRUE(fixed.GuardsIntact());
+    }
 }
 
 // The target is the caller's: when it cannot take the image's size the decode fails and the
