@@ -1,8 +1,7 @@
 #include "effect/dsp/MemoryWindowTables.h"
 
 #include "effect/dsp/DspMath.h"
-
-#include <cmath>
+#include "effect/dsp/PortableMath.h"
 
 const MemoryWindowTables& MemoryWindowTables::Shared()
 {
@@ -16,7 +15,7 @@ MemoryWindowTables::MemoryWindowTables() : tri(new double[kLength]), hann(new do
     for (int i = 0; i < kLength; ++i) {
         const double rising = static_cast<float>(i) / half;   // single-precision quotient, kept as a double
         tri[i] = (i < kHalf) ? rising : 2.0 - rising;
-        hann[i] = (1.0 - std::cos(2.0 * kPi * i / kLength)) * 0.5;
+        hann[i] = (1.0 - PortableMath::Cos(2.0 * kPi * i / kLength)) * 0.5;
     }
 }
 

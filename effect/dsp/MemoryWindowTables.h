@@ -13,7 +13,7 @@ public:
 
     // Tri: i / h rising to 1, then 2 − i / h falling back towards 0 (the quotients in single precision).
     const double* Tri() const { return tri; }
-    // Hann: (1 − cos(2π · i / kLength)) · 0.5.
+    // Hann: (1 − cos(2π · i / kLength)) · 0.5, with the portable cosine: the same table on every system.
     const double* Hann() const { return hann; }
 
 private:

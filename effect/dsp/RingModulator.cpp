@@ -1,6 +1,7 @@
 #include "effect/dsp/RingModulator.h"
 
 #include "effect/dsp/DspMath.h"
+#include "effect/dsp/PortableMath.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ void RingModulator::SetFrequency(double frequencyHz, double sampleRateHz)
 
 void RingModulator::Advance()
 {
-    ringSine = std::sin(ringPhase);
+    ringSine = PortableMath::Sin(ringPhase);
     ringPhase = ringPhase + ringIncrement;
     if (ringPhase >= kTwoPi) ringPhase = ringPhase - kTwoPi;
     if (!(ringPhase >= 0.0 && ringPhase < kTwoPi)) {

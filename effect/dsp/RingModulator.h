@@ -7,9 +7,10 @@ struct RingModulator
 {
     // ringIncrement = frequencyHz · 2π / sampleRateHz (0 if that is not finite).
     void SetFrequency(double frequencyHz, double sampleRateHz);
-    // ringSine = sin(ringPhase), then the phase moves on by one increment (wrapping once at 2π). So the sine of
-    // a sample comes from the phase before that sample's increment. A phase that one wrap cannot bring back
-    // into [0, 2π) (an increment beyond 2π or below 0, NaN) is folded fully so the phase stays bounded.
+    // ringSine = sin(ringPhase) (the portable sine: the same bits on every system), then the phase moves on by
+    // one increment (wrapping once at 2π). So the sine of a sample comes from the phase before that sample's
+    // increment. A phase that one wrap cannot bring back into [0, 2π) (an increment beyond 2π or below 0, NaN)
+    // is folded fully so the phase stays bounded.
     void Advance();
     // ringSine · x · amount + (1 − amount) · x; amount 0 passes x, amount 1 is the plain product.
     double Apply(double x, double amount) const { return ringSine * x * amount + (1.0 - amount) * x; }

@@ -1,6 +1,7 @@
 #include "effect/dsp/StateVariableFilter.h"
 
 #include "effect/dsp/DspMath.h"
+#include "effect/dsp/PortableMath.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ void StateVariableFilter::UpdateCoefficients()
 {
     damping = 2.0 - resonance;
     if (!std::isfinite(damping)) damping = 2.0;
-    frequencyCoefficient = 2.0 * std::sin(kPi * cutoff / (oversampling * sampleRate));
+    frequencyCoefficient = 2.0 * PortableMath::Sin(kPi * cutoff / (oversampling * sampleRate));
     if (!std::isfinite(frequencyCoefficient)) frequencyCoefficient = 0.0;
 }
 
@@ -42,7 +43,7 @@ double StateVariableFilter::Process(double x)
         highpass = FlushToZero(x - lowpass - damping * bandState / std::sqrt(bandState * bandState + 1.0));
         bandpass = FlushToZero(frequencyCoefficient * highpass + bandState);
         notch = FlushToZero(highpass + lowpass);
-        bandState = std::tanh(bandpass);   // saturating band state; |bandState| < 1
+        bandState = PortableMath::Tanh(bandpass);   // saturating band state; |bandState| ≤ 1
         lowState = lowpass;
     }
     return lowpass;

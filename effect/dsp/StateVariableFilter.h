@@ -2,7 +2,8 @@
 
 // Oversampled state-variable filter with a saturating (tanh) band state; low-pass, high-pass, band-pass and
 // notch from one run. One per channel, owned by the effect; touched by ProcessBlock (coefficients at the control
-// tick, Process per sample) and ResetEngine, under the plug-in's lock. Allocates nothing.
+// tick, Process per sample) and ResetEngine, under the plug-in's lock. Allocates nothing. Its sine and tanh are
+// the portable ones, so a filter gives the same samples on every system.
 class StateVariableFilter
 {
 public:

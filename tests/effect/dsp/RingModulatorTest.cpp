@@ -1,5 +1,6 @@
 #include "effect/dsp/RingModulator.h"
 #include "effect/dsp/DspMath.h"
+#include "effect/dsp/PortableMath.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,14 @@ TEST(RingModulator, SineOfASampleComesFromThePhaseBeforeItsIncrement)
     RingModulator ring;
     ring.SetFrequency(441.0, 44100.0);   // 100 samples per turn
     const double increment = 441.0 * 2.0 * kPi / 44100.0;
-    double phase = 0.0;
+    double phase = 0.0;   // the same additions as the modulator, so the same bits
     for (int n = 0; n < 350; ++n) {
         ring.Advance();
-        EXPECT_DOUBLE_EQ(std::sin(phase), ring.ringSine) << n;
+        EXPECT_EQ(PortableMath::Sin(phase), ring.ringSine) << n;
+        EXPECT_NEAR(std::sin(phase), ring.ringSine, 1e-15) << n;
         phase += increment;
         if (phase >= 2.0 * kPi) phase -= 2.0 * kPi;
-        EXPECT_NEAR(phase, ring.ringPhase, 1e-12);
+        EXPECT_EQ(phase, ring.ringPhase) << n;
     }
 }
 
@@ -51,7 +53,7 @@ TEST(RingModulator, ZeroFrequencyHoldsTheSineOfTheLastPhase)
     ring.SetFrequency(0.0, 44100.0);
     for (int n = 0; n < 10; ++n) {
         ring.Advance();
-        EXPECT_EQ(std::sin(phase), ring.ringSine);
+        EXPECT_EQ(PortableMath::Sin(phase), ring.ringSine);
     }
 }
 
