@@ -144,7 +144,9 @@ int KelpaEngine::RunLength(int remaining) const
     return static_cast<int>(run);
 }
 
-// Each counter moves on by `run`; the one (or ones) whose wrap ends the run are back at 0.
+// Each counter moves on by `run`; the one (or ones) whose wrap ends the run are back at 0. A counter wraps
+// once it is at least its period, not only when it equals it: after a rate change has shortened a period
+// below where the counter stands, it wraps at the next sample instead of running on and never ticking again.
 void KelpaEngine::AdvanceCounters(int run)
 {
     const long long toRefresh = StepsToWrap(hostRefreshCounter, 2.0 * sampleRate, run);

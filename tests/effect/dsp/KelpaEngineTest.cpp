@@ -371,6 +371,35 @@ TEST(KelpaEngine, TicksFallAtFixedDistancesAndAnEmptyBlockMovesNothing)
     EXPECT_EQ(1000, engine.HostRefreshCounter());
 }
 
+// A lower rate shortens every period below where its counter already stands: the counter wraps after the
+// next sample instead of running on past the period and never ticking again.
+TEST(KelpaEngine, CountersBeyondAShorterPeriodWrapAtTheNextSample)
+{
+    struct Case { const char* what; int frames; long long (*counter)(const KelpaEngine&); };
+    const Case kCases[] = {
+        {"control: 900 of 960, then a period of 441", 900,
+         [](const KelpaEngine& e) -> long long { return e.ControlCounter(); }},
+        {"jitter: 4700 of 4800, then a period of 2205", 4700,
+         [](const KelpaEngine& e) -> long long { return e.JitterCounter(); }},
+        {"host refresh: 90000 of 96000, then a period of 44100", 90000,
+         [](const KelpaEngine& e) -> long long { return e.HostRefreshCounter(); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        KelpaEngine engine(1);
+        engine.Reset(48000.0);
+        Stereo input(c.frames);
+        Render(engine, input, 4096);
+        ASSERT_EQ(c.frames, c.counter(engine));
+        engine.Reset(22050.0);
+        Stereo one(1);
+        Render(engine, one, 1);
+        EXPECT_EQ(0, c.counter(engine));
+        Render(engine, one, 1);
+        EXPECT_EQ(1, c.counter(engine));
+    }
+}
+
 // Switching the filter off keeps its state; switching back resumes from it.
 TEST(KelpaEngine, FilterSwitchedOffResumesWhereItStopped)
 {
