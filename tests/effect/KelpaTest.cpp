@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -168,6 +169,29 @@ TEST(Kelpa, ReadoutShowsTheLastParameterWithAReadout)
     effect.ParameterChanged(-1);   // outside the list: nothing happens
     effect.ParameterChanged(74);
     EXPECT_STREQ("Dry/Wet : 0.25", effect.ReadoutText());
+}
+
+// Every parameter's readout at its maximum: 'd' a whole number, 'f' two decimals, '-' no readout (the
+// text before stays). Typed out apart from the effect's table.
+TEST(Kelpa, ReadoutFormatOfEveryParameter)
+{
+    const std::string kFormats = std::string("df-d-ffff-df-ffdff") + "-f-f-f-f" + std::string(40, 'f') + "ff" +
+                                 "--" + "-" + "---";
+    ASSERT_EQ(74u, kFormats.size());
+    Kelpa effect(nullptr);
+    char expected[64];
+    for (int i = 0; i < 74; ++i) {
+        const IParameter& p = *effect.GetParam(i);
+        SCOPED_TRACE(std::to_string(i) + " " + p.Name());
+        Change(effect, 5, 0.25);   // "Level Jitter : 0.25"
+        const std::string before = effect.ReadoutText();
+        Change(effect, i, p.Max());
+        const int whole = static_cast<int>(p.Max());
+        if (kFormats[i] == 'd') std::snprintf(expected, sizeof expected, "%s : %d", p.Name(), whole);
+        else if (kFormats[i] == 'f') std::snprintf(expected, sizeof expected, "%s : %1.2f", p.Name(), p.Max());
+        else std::snprintf(expected, sizeof expected, "%s", before.c_str());
+        EXPECT_STREQ(expected, effect.ReadoutText());
+    }
 }
 
 TEST(Kelpa, ParameterChangesReachTheEngineSettings)
