@@ -119,6 +119,26 @@ TEST(KelpaMidiLearn, EventPastTheBlockFiresAtItsSampleInALaterBlockAndTheQueueDr
     EXPECT_EQ(14.0, effect.Value(kSize)) << "the last event sent, value 3, came through";
 }
 
+// More messages than the queue first holds arrive between two blocks: none may be lost, so the
+// last one sent decides the value and a program change queued after them still loads.
+TEST(KelpaMidiLearn, EveryMessageOfALongBurstArrives)
+{
+    ControllerTestEffect effect;
+    Learn(effect, kSize, 20, 127);
+    const int burst = 3 * KelpaMidiLearn::kQueueCapacity;
+    for (int k = 0; k < burst; ++k) effect.Send(k % 32, kControlChange, 20, k == burst - 1 ? 0 : 127);
+    effect.Send(63, kProgramChange, 3, 0);
+    EXPECT_EQ(burst + 1, effect.midiLearn.PendingEvents());
+    effect.tracedIndex = kSize;
+    effect.Run(64);
+    EXPECT_EQ(0, effect.midiLearn.PendingEvents());
+    ASSERT_EQ(64u, effect.trace.size());
+    EXPECT_EQ(200.0, effect.trace[30]);
+    EXPECT_EQ(10.0, effect.trace[31]) << "the last message of the burst, at offset 31, sends 0";
+    EXPECT_EQ(101.0, effect.trace[63]) << "\"Hipster Creeper\" loaded at offset 63";
+    EXPECT_EQ(3, effect.CurrentProgram());
+}
+
 TEST(KelpaMidiLearn, UnlearnAndLearnWaitForTheNextControlChange)
 {
     ControllerTestEffect effect;
