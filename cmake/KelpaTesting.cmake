@@ -14,3 +14,14 @@ function(kelpa_add_test target)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
     endif()
 endfunction()
+
+# kelpa_add_subsystem_tests(<target> LIBS <libs...>): the tests in tests/<folder>, built when the
+# first library is part of this build.
+function(kelpa_add_subsystem_tests target)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    kelpa_glob_sources(sources)
+    list(GET ARG_LIBS 0 library)
+    if(sources AND TARGET ${library})
+        kelpa_add_test(${target} SOURCES ${sources} LIBS ${ARG_LIBS})
+    endif()
+endfunction()
