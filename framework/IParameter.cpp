@@ -7,6 +7,21 @@
 
 namespace {
 
+// x raised to the shape. The shapes in use (whole powers and square roots) are computed with plain
+// multiplications and square roots: those are exact IEEE operations, so a normalized value maps to
+// the same plain value on every platform, where C runtimes' pow differ in the last bit.
+double ShapedPower(double x, double shape)
+{
+    if (shape == 1.0) return x;
+    if (shape == 2.0) return x * x;
+    if (shape == 3.0) return x * x * x;
+    if (shape == 4.0) return (x * x) * (x * x);
+    if (shape == 0.5) return std::sqrt(x);
+    if (shape == 0.25) return std::sqrt(std::sqrt(x));
+    return std::pow(x, shape);
+}
+
+
 constexpr int kTextCapacity = 32;   // bytes of name, label and display texts, with the terminator
 constexpr int kEntrySize = static_cast<int>(sizeof(IParameter::DisplayTextEntry));
 static_assert(sizeof(IParameter::DisplayTextEntry) == 36, "display-text entries are packed: int32 + 32 bytes");
@@ -97,7 +112,7 @@ void IParameter::AddDisplayText(int value, const char* text)
 
 void IParameter::SetFromNormalized(double x)
 {
-    double v = min + std::pow(x, shape) * (max - min);
+    double v = min + ShapedPower(x, shape) * (max - min);
     if (kind != kDouble) v = step * std::floor(v / step + 0.5);   // half up, multiples counted from 0
     if (v >= max) v = max;
     // A NaN request (or a negative one under a fractional shape) would reach the engine as NaN.
@@ -110,7 +125,7 @@ double IParameter::ToNormalized(double plain) const
     if (!(plain >= min)) plain = min;   // also NaN
     if (plain > max) plain = max;
     if (!(max > min)) return 0.0;       // a zero-width range (kDouble with step 0)
-    return std::pow((plain - min) / (max - min), 1.0 / shape);
+    return ShapedPower((plain - min) / (max - min), 1.0 / shape);
 }
 
 void IParameter::SetClamped(double plain)
@@ -157,7 +172,7 @@ bool IParameter::ValueForDisplayText(const char* text, int* value) const
 void IParameter::FormatForHost(double value, bool isNormalized, char* out, bool useDisplayTexts) const
 {
     if (!out) return;
-    if (isNormalized) value = min + std::pow(value, shape) * (max - min);   // no rounding, no clamp
+    if (isNormalized) value = min + ShapedPower(value, shape) * (max - min);   // no rounding, no clamp
     if (useDisplayTexts && DisplayTextCount() > 0) {
         const char* text = DisplayTextFor(TruncateToInt(value));
         if (text[0]) {

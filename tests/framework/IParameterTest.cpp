@@ -60,6 +60,24 @@ TEST(IParameter, MapsNormalizedToPlainWithShapeAndRounding)
     }
 }
 
+// A preset's plain values must not depend on the platform's pow: for the shapes in use the mapping
+// is exact arithmetic, so these hold bit for bit on every target.
+TEST(IParameter, ShapedMappingIsTheSameOnEveryPlatform)
+{
+    struct ShapeCase { double shape; double x; double expected; };
+    const double x = 0.3;
+    const ShapeCase cases[] = {{2, x, x * x}, {3, x, x * x * x}, {4, x, (x * x) * (x * x)},
+                               {0.5, x, std::sqrt(x)}, {0.25, x, std::sqrt(std::sqrt(x))}};
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.shape);
+        IParameter p;
+        p.DefineDouble("Rate", 0, 0, 1, 0.001, "Hz");
+        p.SetShapeExponent(c.shape);
+        p.SetFromNormalized(c.x);
+        EXPECT_EQ(c.expected, p.Value());
+    }
+}
+
 TEST(IParameter, ToNormalizedClampsAndInvertsTheShape)
 {
     IParameter p;
