@@ -1,10 +1,11 @@
 #include "effect/dsp/MemoryVoice.h"
 
 #include "effect/dsp/DspMath.h"
+#include "effect/dsp/MemoryVoiceState.h"
 #include "effect/dsp/MemoryWindowTables.h"
 
 #include <algorithm>
-#include <climits>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -70,13 +71,13 @@ void MemoryVoice::SetPending(int length, double newRatio, double newGain)
     if (newGain >= 0.0 && newGain <= DBL_MAX) pendingGain = newGain;
 }
 
+// The steps live in MemoryVoiceState, which a run of samples uses as well.
 double MemoryVoice::Tick(double& input)
 {
-    if (previousWindowIndex >= windowIndex) AdoptPending();   // wrapped, stood still or moved back
-    if (!frozen) Record(input);
-    const double y = Window(Read());
-    StepWindow();
-    return y * gain;
+    MemoryVoiceState state(*this);
+    const double y = state.Tick(input);
+    state.Store(*this);
+    return y;
 }
 
 double MemoryVoice::Sample(int index) const
@@ -103,86 +104,5 @@ void MemoryVoice::ReplaceBuffer(int n)
 
 void MemoryVoice::UpdateWindowIncrement()
 {
-    const float perPiece = static_cast<float>(windowLength) / static_cast<float>(pieceLength);
-    windowIncrement = static_cast<double>(perPiece) * ratio;
-}
-
-void MemoryVoice::AdoptPending()
-{
-    if (pieceLength != pendingLength) {
-        pieceLength = static_cast<int>(pendingLength);
-        UpdateWindowIncrement();
-    }
-    if (ratio != pendingRatio) {
-        ratio = pendingRatio;
-        UpdateWindowIncrement();
-    }
-    if (gain != pendingGain) gain = pendingGain;
-}
-
-void MemoryVoice::Record(double x)
-{
-    if (!captured) {
-        buffer[writeIndex] = FlushToZero(x);
-        writeIndex = writeIndex + 1;
-        if (writeIndex >= pieceLength) {
-            writeIndex = 0;
-            captured = true;
-        }
-    }
-    if (cycleCount < INT_MAX) cycleCount = cycleCount + 1;   // a NaN or endless cycle must not overflow
-    if (cycleCount >= cycleLength) {
-        cycleCount = 0;
-        captured = false;
-    }
-}
-
-double MemoryVoice::Read()
-{
-    const double piece = pieceLength;
-    double r = readPosition;
-    if (r >= 0.0) {
-        if (r >= piece) r = r - piece;
-    } else {
-        r = r + piece;
-    }
-    // One wrap each way is the rule. Only a position it cannot bring inside the buffer (a piece that just got
-    // much shorter, a huge ratio, −0 rounding up) is folded further; in-buffer positions stay as the rule left them.
-    if (!(r >= 0.0 && r < capacity)) {
-        r = std::fmod(r, piece);
-        if (r < 0.0) r += piece;
-        if (!(r >= 0.0 && r < piece)) r = 0.0;
-    }
-    const int i = static_cast<int>(r);   // r ≥ 0 here, so truncation is the floor
-    fraction = r - i;
-    nextSample = (i == pieceLength - 1 || i + 1 >= capacity) ? buffer[0] : buffer[i + 1];
-    readPosition = r + ratio;
-    return buffer[i] + (nextSample - buffer[i]) * fraction;
-}
-
-double MemoryVoice::Window(double y) const
-{
-    if (windowShape == 1) return y * triWindow[windowIndex];
-    if (windowShape == 2) return y * hannWindow[windowIndex];
-    return y;
-}
-
-void MemoryVoice::StepWindow()
-{
-    previousWindowIndex = windowIndex;
-    const double next = windowOffset + windowIncrement + windowIndex;   // summed in double, then truncated
-    const double tableLength = windowLength;
-    if (next > -tableLength && next < 2.0 * tableLength) {
-        int index = static_cast<int>(next);
-        if (index >= windowLength) index -= windowLength;
-        if (index < 0) index += windowLength;
-        windowIndex = index;
-        return;
-    }
-    // Steps of more than a table length (a one-sample piece at a high ratio, a large offset) wrap fully.
-    double folded = std::fmod(next, tableLength);
-    if (!(folded == folded)) folded = 0.0;
-    int index = static_cast<int>(folded);
-    if (index < 0) index += windowLength;
-    windowIndex = (index >= 0 && index < windowLength) ? index : 0;
+    windowIncrement = MemoryWindowIncrement(windowLength, pieceLength, ratio);
 }

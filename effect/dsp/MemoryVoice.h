@@ -74,9 +74,4 @@ public:
 private:
     void ReplaceBuffer(int n);
     void UpdateWindowIncrement();
-    void AdoptPending();
-    void Record(double x);
-    double Read();
-    double Window(double y) const;
-    void StepWindow();
 };

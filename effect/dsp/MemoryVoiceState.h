@@ -1,0 +1,178 @@
+#pragma once
+
+#include "effect/dsp/DspMath.h"
+#include "effect/dsp/MemoryVoice.h"
+
+#include <climits>
+
+// Window-table entries per sample for a piece and a ratio: float(windowLength / pieceLength) × ratio, the
+// quotient in single precision.
+inline double MemoryWindowIncrement(int windowLength, int pieceLength, double ratio)
+{
+    const float perPiece = static_cast<float>(windowLength) / static_cast<float>(pieceLength);
+    return static_cast<double>(perPiece) * ratio;
+}
+
+// The moving part of one memory voice, copied out of the voice, stepped and stored back: the one place where
+// a voice's sample is computed. MemoryVoice::Tick steps one sample on a copy; a run of samples
+// (MemoryVoiceRun) keeps the copy in locals for the whole run, where the compiler can hold it in registers
+// because writes into the buffer cannot touch it. The settings the engine posts between samples (pending
+// values, shape, freeze, cycle length) are read once, when the copy is made, so a copy is valid only while
+// nothing else touches the voice. Audio thread, under the plug-in's lock; allocates nothing.
+//
+// The steps are inline: they run for every voice at every sample, from two places.
+struct MemoryVoiceState
+{
+    explicit MemoryVoiceState(const MemoryVoice& voice);
+    // Writes the moving fields back into the voice.
+    void Store(MemoryVoice& voice) const;
+
+    // One sample: adopt pending values on a wrap (the window index wrapped, stood still or moved back),
+    // record unless frozen, read, window, step the window index. Returns the windowed sample × gain.
+    double Tick(double x);
+
+    void UpdateWindowIncrement();
+    // pieceLength, ratio and gain take their pending values.
+    void AdoptPending();
+    // x (flushed: non-finite or subnormal becomes 0) into the piece until it is captured; counts the cycle.
+    void Record(double x);
+    // The interpolated sample at the read position (wrapped once each way), then the position moves on.
+    double Read();
+    // windowIndex = trunc(windowOffset + windowIncrement + windowIndex), wrapped once each way.
+    void StepWindow();
+
+    // Rare paths, for positions and indices that one wrap cannot bring into range (a piece that just got much
+    // shorter, a huge ratio or offset, NaN).
+    static double FoldReadPosition(double r, double piece);
+    int FoldWindowIndex(double next) const;
+
+    // Read once from the voice.
+    double* const buffer;            // `capacity` recorded samples
+    const double* const window;      // the shape's table; null for shape 0 (or any shape without one)
+    const int capacity;              // samples
+    const int windowLength;          // entries per window table
+    const bool frozen;
+    const double cycleLength;        // samples per capture cycle
+    const int windowOffset;          // entries added to every window step
+    const double pendingLength, pendingRatio, pendingGain;
+    // Moving.
+    int pieceLength;                 // samples
+    double ratio;                    // read-position step per sample
+    double windowIncrement;          // window-table entries per sample
+    double gain;
+    int writeIndex;
+    int cycleCount;
+    bool captured;
+    double readPosition;             // samples
+    double fraction, nextSample;     // scratch of the last read
+    int windowIndex;
+    double previousWindowIndex;
+    double stepBase;   // windowOffset + windowIncrement, the part of each window step fixed between adoptions
+};
+
+inline MemoryVoiceState::MemoryVoiceState(const MemoryVoice& v)
+    : buffer(v.buffer.get()), window(v.windowShape == 1 ? v.triWindow : v.windowShape == 2 ? v.hannWindow : nullptr),
+      capacity(v.capacity), windowLength(v.windowLength), frozen(v.frozen), cycleLength(v.cycleLength),
+      windowOffset(v.windowOffset), pendingLength(v.pendingLength), pendingRatio(v.pendingRatio),
+      pendingGain(v.pendingGain), pieceLength(v.pieceLength), ratio(v.ratio), windowIncrement(v.windowIncrement),
+      gain(v.gain), writeIndex(v.writeIndex), cycleCount(v.cycleCount), captured(v.captured),
+      readPosition(v.readPosition), fraction(v.fraction), nextSample(v.nextSample), windowIndex(v.windowIndex),
+      previousWindowIndex(v.previousWindowIndex), stepBase(v.windowOffset + v.windowIncrement)
+{
+}
+
+inline void MemoryVoiceState::Store(MemoryVoice& v) const
+{
+    v.pieceLength = pieceLength;
+    v.ratio = ratio;
+    v.windowIncrement = windowIncrement;
+    v.gain = gain;
+    v.writeIndex = writeIndex;
+    v.cycleCount = cycleCount;
+    v.captured = captured;
+    v.readPosition = readPosition;
+    v.fraction = fraction;
+    v.nextSample = nextSample;
+    v.windowIndex = windowIndex;
+    v.previousWindowIndex = previousWindowIndex;
+}
+
+inline double MemoryVoiceState::Tick(double x)
+{
+    if (previousWindowIndex >= windowIndex) AdoptPending();
+    if (!frozen) Record(x);
+    double y = Read();
+    if (window) y = y * window[windowIndex];
+    StepWindow();
+    return y * gain;
+}
+
+inline void MemoryVoiceState::UpdateWindowIncrement()
+{
+    windowIncrement = MemoryWindowIncrement(windowLength, pieceLength, ratio);
+    stepBase = windowOffset + windowIncrement;
+}
+
+inline void MemoryVoiceState::AdoptPending()
+{
+    if (pieceLength != pendingLength) {
+        pieceLength = static_cast<int>(pendingLength);
+        UpdateWindowIncrement();
+    }
+    if (ratio != pendingRatio) {
+        ratio = pendingRatio;
+        UpdateWindowIncrement();
+    }
+    if (gain != pendingGain) gain = pendingGain;
+}
+
+inline void MemoryVoiceState::Record(double x)
+{
+    if (!captured) {
+        buffer[writeIndex] = FlushToZero(x);
+        writeIndex = writeIndex + 1;
+        if (writeIndex >= pieceLength) {
+            writeIndex = 0;
+            captured = true;
+        }
+    }
+    if (cycleCount < INT_MAX) cycleCount = cycleCount + 1;   // a NaN or endless cycle must not overflow
+    if (cycleCount >= cycleLength) {
+        cycleCount = 0;
+        captured = false;
+    }
+}
+
+inline double MemoryVoiceState::Read()
+{
+    const double piece = pieceLength;
+    double r = readPosition;
+    if (r >= 0.0) {
+        if (r >= piece) r = r - piece;
+    } else {
+        r = r + piece;
+    }
+    // One wrap each way is the rule; only a position it cannot bring inside the buffer is folded further.
+    // In-buffer positions stay as the rule left them, even beyond a piece that just got shorter.
+    if (!(r >= 0.0 && r < capacity)) r = FoldReadPosition(r, piece);
+    const int i = static_cast<int>(r);   // r ≥ 0 here, so truncation is the floor
+    fraction = r - i;
+    nextSample = (i == pieceLength - 1 || i + 1 >= capacity) ? buffer[0] : buffer[i + 1];
+    readPosition = r + ratio;
+    return buffer[i] + (nextSample - buffer[i]) * fraction;
+}
+
+inline void MemoryVoiceState::StepWindow()
+{
+    previousWindowIndex = windowIndex;
+    const double next = stepBase + windowIndex;   // (offset + increment) + index: summed in double, then truncated
+    const double tableLength = windowLength;
+    if (next > -tableLength && next < 2.0 * tableLength) {
+        int index = static_cast<int>(next);
+        if (index >= windowLength) index -= windowLength;
+        if (index < 0) index += windowLength;
+        windowIndex = index;
+    } else {
+        windowIndex = FoldWindowIndex(next);   // a step of more than a table length wraps fully
+    }
+}
