@@ -1,9 +1,9 @@
 #include "effect/dsp/BramoVariableDelay.h"
 
+#include "effect/dsp/BramoVariableDelayState.h"
 #include "effect/dsp/DspMath.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -33,35 +33,16 @@ void BramoVariableDelay::Clear()
 
 void BramoVariableDelay::SetDelay(double delaySamples, double newFeedback)
 {
-    if (delaySamples > 0.0 && delaySamples <= length) delay = delaySamples;
-    else if (delaySamples <= 0.0) delay = 1.0;
-    else delay = length;   // beyond the line, or NaN
+    delay = FoldDelaySamples(delaySamples, length);
     feedback = newFeedback;
 }
 
+// The step lives in BramoVariableDelayState, which a run of samples uses as well.
 double BramoVariableDelay::Process(double& input)
 {
-    const double lengthSamples = length;
-    double r = writeIndex - delay;
-    if (r >= 0.0) {
-        if (r >= lengthSamples) r = r - lengthSamples;
-    } else {
-        r = r + lengthSamples;
-    }
-    // A delay stored by the constructor is not folded, and W − D + L can round up to L for a tiny D:
-    // such positions are brought into the line here. Positions the wrap above handled are left alone.
-    if (!(r >= 0.0 && r < lengthSamples)) {
-        r = std::fmod(r, lengthSamples);
-        if (r < 0.0) r += lengthSamples;
-        if (!(r >= 0.0 && r < lengthSamples)) r = 0.0;
-    }
-    readPosition = r;
-    readIndex = static_cast<int>(r);   // r ≥ 0 here, so truncation is the floor
-    fraction = r - readIndex;
-    nextSample = (readIndex == length - 1) ? buffer[0] : buffer[readIndex + 1];
-    const double y = buffer[readIndex] + (nextSample - buffer[readIndex]) * fraction;
-    buffer[writeIndex] = FlushToZero(y * feedback + input);   // after the read: the output never holds this input
-    writeIndex = (writeIndex == length - 1) ? 0 : writeIndex + 1;
+    BramoVariableDelayState state(*this);
+    const double y = state.Process(input);
+    state.Store(*this);
     return y;
 }
 

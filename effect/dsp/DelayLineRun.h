@@ -4,7 +4,8 @@ class BramoVariableDelay;
 
 // One channel's delay step over a run of samples: for each sample n, SetDelay(delays[n], feedback) and
 // Process(x[n]) on the line, then x[n] = y · mix + (1 − mix) · x[n] with y the delayed sample. Sample for
-// sample it is those two calls; the line's state stays in locals for the run and is written back at its
-// end. Runs on the audio thread under the plug-in's lock; allocates nothing.
+// sample it is those two calls, taking the same steps (BramoVariableDelayState); the line's state stays in
+// locals for the run and is written back at its end. Runs on the audio thread under the plug-in's lock;
+// allocates nothing.
 void RunDelayLine(BramoVariableDelay& line, const double* delays, double feedback, double mix, double* x,
                   int frames);
