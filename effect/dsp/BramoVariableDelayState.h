@@ -3,6 +3,8 @@
 #include "effect/dsp/BramoVariableDelay.h"
 #include "effect/dsp/DspMath.h"
 
+#include <cmath>
+
 // SetDelay's fold of a requested delay (samples) into a line of `length` samples: 0 < d ≤ length is kept,
 // d ≤ 0 gives 1, beyond the line or NaN gives length.
 inline double FoldDelaySamples(double delaySamples, int length)
@@ -79,4 +81,12 @@ inline double BramoVariableDelayState::Process(double input)
     buffer[writeIndex] = FlushToZero(y * feedback + input);   // after the read: the output never holds this input
     writeIndex = (writeIndex == length - 1) ? 0 : writeIndex + 1;
     return y;
+}
+
+inline double BramoVariableDelayState::FoldReadPosition(double r, double lengthSamples)
+{
+    r = std::fmod(r, lengthSamples);
+    if (r < 0.0) r += lengthSamples;
+    if (!(r >= 0.0 && r < lengthSamples)) r = 0.0;
+    return r;
 }

@@ -4,6 +4,7 @@
 #include "effect/dsp/MemoryVoice.h"
 
 #include <climits>
+#include <cmath>
 
 // Window-table entries per sample for a piece and a ratio: float(windowLength / pieceLength) × ratio, the
 // quotient in single precision.
@@ -20,7 +21,8 @@ inline double MemoryWindowIncrement(int windowLength, int pieceLength, double ra
 // values, shape, freeze, cycle length) are read once, when the copy is made, so a copy is valid only while
 // nothing else touches the voice. Audio thread, under the plug-in's lock; allocates nothing.
 //
-// The steps are inline: they run for every voice at every sample, from two places.
+// The steps are inline: they run for every voice at every sample, from two places. The state's address never
+// leaves them (the folds take values), so a run can keep it in registers.
 struct MemoryVoiceState
 {
     explicit MemoryVoiceState(const MemoryVoice& voice);
@@ -44,7 +46,7 @@ struct MemoryVoiceState
     // Rare paths, for positions and indices that one wrap cannot bring into range (a piece that just got much
     // shorter, a huge ratio or offset, NaN).
     static double FoldReadPosition(double r, double piece);
-    int FoldWindowIndex(double next) const;
+    static int FoldWindowIndex(double next, int windowLength);
 
     // Read once from the voice.
     double* const buffer;            // `capacity` recorded samples
@@ -173,6 +175,23 @@ inline void MemoryVoiceState::StepWindow()
         if (index < 0) index += windowLength;
         windowIndex = index;
     } else {
-        windowIndex = FoldWindowIndex(next);   // a step of more than a table length wraps fully
+        windowIndex = FoldWindowIndex(next, windowLength);   // a step of more than a table length wraps fully
     }
+}
+
+inline double MemoryVoiceState::FoldReadPosition(double r, double piece)
+{
+    r = std::fmod(r, piece);
+    if (r < 0.0) r += piece;
+    if (!(r >= 0.0 && r < piece)) r = 0.0;
+    return r;
+}
+
+inline int MemoryVoiceState::FoldWindowIndex(double next, int windowLength)
+{
+    double folded = std::fmod(next, static_cast<double>(windowLength));
+    if (!(folded == folded)) folded = 0.0;
+    int index = static_cast<int>(folded);
+    if (index < 0) index += windowLength;
+    return (index >= 0 && index < windowLength) ? index : 0;
 }
