@@ -26,9 +26,15 @@ constexpr int kTextCapacity = 32;   // bytes of name, label and display texts, w
 constexpr int kEntrySize = static_cast<int>(sizeof(IParameter::DisplayTextEntry));
 static_assert(sizeof(IParameter::DisplayTextEntry) == 36, "display-text entries are packed: int32 + 32 bytes");
 
+// Copies at most 31 bytes and the terminator.
 void CopyText(char* out, const char* text)
 {
-    std::snprintf(out, kTextCapacity, "%s", text ? text : "");
+    int n = 0;
+    if (text) {
+        while (n < kTextCapacity - 1 && text[n]) ++n;
+        std::memmove(out, text, static_cast<size_t>(n));
+    }
+    out[n] = '\0';
 }
 
 // Truncation toward zero that stays defined for NaN and values beyond int.
