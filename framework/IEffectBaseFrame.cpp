@@ -12,58 +12,55 @@ namespace {
 // How a run treats the host's 32-bit output buffers.
 enum FloatWriteBack { kNoWriteBack = 0, kReplace = 1, kAccumulate = 2 };
 
+// Hands host buffer k to the k-th connected channel, counting in channel order; unconnected
+// channels get none and consume no host buffer. A null array gives every channel none.
+template <typename Channel, typename Sample, typename Assign>
+void ForEachConnected(const PtrList<Channel>& channels, int count, Sample** buffers, Assign assign)
+{
+    int k = 0;
+    for (int i = 0; i < count; ++i) {
+        Channel* channel = channels.Get(i);
+        Sample* buffer = nullptr;
+        if (channel->connected) {
+            buffer = buffers ? buffers[k] : nullptr;
+            ++k;
+        }
+        assign(channel, buffer);
+    }
+}
+
 } // namespace
 
 void IEffectBase::AttachInputBuffers(float** inputs)
 {
-    int k = 0;   // host buffers go to connected channels only, in channel order
-    for (int i = 0; i < inputCount; ++i) {
-        InputChannel* channel = inputChannels.Get(i);
-        channel->hostFloat = nullptr;
+    ForEachConnected(inputChannels, inputCount, inputs, [](InputChannel* channel, float* buffer) {
+        channel->hostFloat = buffer;
         channel->hostDouble = nullptr;
-        if (!channel->connected) continue;
-        channel->hostFloat = inputs ? inputs[k] : nullptr;
-        ++k;
-    }
+    });
 }
 
 void IEffectBase::AttachInputBuffers(double** inputs)
 {
-    int k = 0;
-    for (int i = 0; i < inputCount; ++i) {
-        InputChannel* channel = inputChannels.Get(i);
+    ForEachConnected(inputChannels, inputCount, inputs, [](InputChannel* channel, double* buffer) {
         channel->hostFloat = nullptr;
-        channel->hostDouble = nullptr;
-        if (!channel->connected) continue;
-        channel->hostDouble = inputs ? inputs[k] : nullptr;
-        ++k;
-    }
+        channel->hostDouble = buffer;
+    });
 }
 
 void IEffectBase::AttachOutputBuffers(float** outputs)
 {
-    int k = 0;
-    for (int i = 0; i < outputCount; ++i) {
-        OutputChannel* channel = outputChannels.Get(i);
-        channel->destination = nullptr;
+    ForEachConnected(outputChannels, outputCount, outputs, [](OutputChannel* channel, float* buffer) {
+        channel->destination = buffer;
         channel->hostDouble = nullptr;
-        if (!channel->connected) continue;
-        channel->destination = outputs ? outputs[k] : nullptr;
-        ++k;
-    }
+    });
 }
 
 void IEffectBase::AttachOutputBuffers(double** outputs)
 {
-    int k = 0;
-    for (int i = 0; i < outputCount; ++i) {
-        OutputChannel* channel = outputChannels.Get(i);
+    ForEachConnected(outputChannels, outputCount, outputs, [](OutputChannel* channel, double* buffer) {
         channel->destination = nullptr;
-        channel->hostDouble = nullptr;
-        if (!channel->connected) continue;
-        channel->hostDouble = outputs ? outputs[k] : nullptr;
-        ++k;
-    }
+        channel->hostDouble = buffer;
+    });
 }
 
 void IEffectBase::ProcessBuffers(int frames)
