@@ -2,24 +2,12 @@
 #include "effect/dsp/MemoryVoiceBank.h"
 #include "effect/dsp/RandomSource.h"
 
+#include "effect/dsp/BenchNoise.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <vector>
-
-namespace {
-
-std::vector<double> MakeNoise(int frames, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::vector<double> samples(frames);
-    for (double& sample : samples) sample = unit(random);
-    return samples;
-}
-
-}   // namespace
 
 // One voice tick with the Hann window and a jittered ratio, so reads are fractional. Items are voice ticks.
 static void BM_MemoryVoiceTick(benchmark::State& state)

@@ -1,22 +1,10 @@
 #include "effect/dsp/StateVariableFilter.h"
 
+#include "effect/dsp/BenchNoise.h"
+
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
-
-namespace {
-
-std::vector<double> MakeNoise(int frames, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::vector<double> samples(frames);
-    for (double& sample : samples) sample = unit(random);
-    return samples;
-}
-
-}   // namespace
 
 // One channel's filter, four passes per sample. Items are samples: divide by 44100 for the real-time factor.
 static void BM_StateVariableFilter(benchmark::State& state)
