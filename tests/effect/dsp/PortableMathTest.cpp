@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,70 @@ TEST(PortableMath, AgreesWithTheRuntimeWithinThreeUlp)
     }
 }
 
+// Tanh relative to the exact result at every size of argument: subnormals, the tiny-argument shortcut at
+// 1e-9, the rational kernel up to 1, the exponential form up to 22 and the saturation beyond, with the
+// neighbours of each branch boundary. Both signs, and the result must be exactly odd.
+TEST(PortableMath, TanhIsWithinOneUlpAtEverySize)
+{
+    std::vector<double> points;
+    points.push_back(std::numeric_limits<double>::denorm_min());
+    for (double x = 1e-310; x < 40.0; x *= 1.0007) points.push_back(x);   // about 1e6 points, log-spaced
+    for (int i = 0; i <= 100000; ++i) points.push_back(1.2 * i / 100000.0);
+    for (double edge : {1e-9, 1.0, 22.0}) {
+        double below = edge, above = edge;
+        for (int i = 0; i < 2000; ++i) {
+            points.push_back(below = std::nextafter(below, 0.0));
+            points.push_back(above = std::nextafter(above, 100.0));
+        }
+    }
+    double worst = 0.0, worstAt = 0.0;
+    for (double x : points) {
+        const double actual = PortableMath::Tanh(x);
+        ASSERT_EQ(-actual, PortableMath::Tanh(-x)) << x;
+        const double d = UlpDistance(ReferenceTanh(x), actual);
+        if (d > worst) {
+            worst = d;
+            worstAt = x;
+        }
+    }
+    EXPECT_LE(worst, 1.0) << "at " << worstAt;
+}
+
+// What the saturating filter relies on: a finite argument never gives NaN, the result never leaves
+// [−1, 1], and it does not fall as the argument rises. Between neighbouring doubles the rounding of a
+// result within an ulp may dip by one ulp, no more, also across the branch boundaries.
+TEST(PortableMath, TanhIsBoundedAndMonotonic)
+{
+    const double big = std::numeric_limits<double>::max(), tiny = std::numeric_limits<double>::denorm_min();
+    for (double x : {big, -big, tiny, -tiny, 1e300, -1e-300, 22.0, -22.0}) {
+        SCOPED_TRACE(x);
+        const double y = PortableMath::Tanh(x);
+        ASSERT_FALSE(std::isnan(y));
+        EXPECT_LE(std::fabs(y), 1.0);
+        EXPECT_EQ(std::signbit(x), std::signbit(y));
+    }
+    double previous = PortableMath::Tanh(-30.0);
+    for (int i = 1; i <= 600000; ++i) {
+        const double x = -30.0 + 60.0 * i / 600000.0;
+        const double y = PortableMath::Tanh(x);
+        ASSERT_GE(y, previous) << x;
+        ASSERT_LE(std::fabs(y), 1.0) << x;
+        previous = y;
+    }
+    for (double edge : {1e-9, 1.0, 22.0}) {
+        SCOPED_TRACE(edge);
+        double x = edge;
+        for (int i = 0; i < 2000; ++i) x = std::nextafter(x, 0.0);
+        previous = PortableMath::Tanh(x);
+        for (int i = 0; i < 4000; ++i) {
+            x = std::nextafter(x, 100.0);
+            const double y = PortableMath::Tanh(x);
+            ASSERT_GE(y, std::nextafter(previous, 0.0)) << x;
+            previous = y;
+        }
+    }
+}
+
 TEST(PortableMath, HandlesSpecialValues)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
@@ -77,6 +142,9 @@ TEST(PortableMath, HandlesSpecialValues)
     EXPECT_GT(PortableMath::Exp(-740.0), 0.0);   // subnormal results still come out
     EXPECT_EQ(1.0, PortableMath::Tanh(30.0));
     EXPECT_EQ(-1.0, PortableMath::Tanh(-inf));
+    EXPECT_EQ(1.0, PortableMath::Tanh(inf));
+    EXPECT_TRUE(std::isnan(PortableMath::Tanh(-nan)));
+    EXPECT_FALSE(std::signbit(PortableMath::Tanh(0.0)));
     EXPECT_TRUE(std::signbit(PortableMath::Tanh(-0.0)));
 }
 
@@ -96,5 +164,5 @@ TEST(PortableMath, GivesTheSameBitsEverywhere)
         mix(PortableMath::Exp(x));
         mix(PortableMath::Tanh(x));
     }
-    EXPECT_EQ(0x0f1f42f6eca702c3ull, hash) << std::hex << hash;
+    EXPECT_EQ(0xb84995a5407bd1afull, hash) << std::hex << hash;
 }

@@ -77,10 +77,10 @@ std::uint64_t RenderFingerprint(KelpaEngine& engine)
 struct SoundCase { const char* what; int filterMode; std::uint64_t expected; };
 const SoundCase kSoundCases[] = {
     {"no filter", 0, 0x7e43da47a2beebccull},
-    {"low-pass", 1, 0x5f6aeafa1caa50ccull},
-    {"high-pass", 2, 0x02a9c9fe0a0fa4fdull},
-    {"band-pass", 3, 0xa5709bad1bf30370ull},
-    {"notch", 4, 0x404096190e18a919ull},
+    {"low-pass", 1, 0xb927daaa8c306394ull},
+    {"high-pass", 2, 0x8087f559507f5d0cull},
+    {"band-pass", 3, 0xcf834a61a178f8a8ull},
+    {"notch", 4, 0x309f7a40371efc8cull},
 };
 
 TEST(PortableSound, GivesTheSameSamplesOnEverySystem)
