@@ -264,12 +264,7 @@ void KelpaEngine::RingModulate(int frames, double* left, double* right)
 {
     const double amount = settings.ringAmount;
     if (amount == 0.0) {
-        for (int n = 0; n + 1 < frames; ++n) {
-            double phase = ring.ringPhase + ring.ringIncrement;
-            if (phase >= kTwoPi) phase = phase - kTwoPi;
-            if (phase >= 0.0 && phase < kTwoPi) ring.ringPhase = phase;
-            else ring.Advance();   // the rare fold: let the modulator do it as it always does
-        }
+        for (int n = 0; n + 1 < frames; ++n) ring.MovePhase();
         if (frames > 0) ring.Advance();   // the last sample in full, so the sine is the modulator's own
         return;
     }

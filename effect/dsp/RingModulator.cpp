@@ -14,6 +14,11 @@ void RingModulator::SetFrequency(double frequencyHz, double sampleRateHz)
 void RingModulator::Advance()
 {
     ringSine = PortableMath::Sin(ringPhase);
+    MovePhase();
+}
+
+void RingModulator::MovePhase()
+{
     ringPhase = ringPhase + ringIncrement;
     if (ringPhase >= kTwoPi) ringPhase = ringPhase - kTwoPi;
     if (!(ringPhase >= 0.0 && ringPhase < kTwoPi)) {

@@ -12,6 +12,8 @@ struct RingModulator
     // increment. A phase that one wrap cannot bring back into [0, 2π) (an increment beyond 2π or below 0, NaN)
     // is folded fully so the phase stays bounded.
     void Advance();
+    // The phase step of Advance alone, for samples whose sine nobody reads.
+    void MovePhase();
     // ringSine · x · amount + (1 − amount) · x; amount 0 passes x, amount 1 is the plain product.
     double Apply(double x, double amount) const { return ringSine * x * amount + (1.0 - amount) * x; }
 
