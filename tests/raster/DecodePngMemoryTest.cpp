@@ -19,14 +19,6 @@ std::unique_ptr<RasterBitmap> Decode(const std::vector<uint8_t>& file)
     return std::unique_ptr<RasterBitmap>(DecodePngMemory(file.data(), static_cast<int>(file.size()), nullptr));
 }
 
-std::vector<uint32_t> PixelsOf(RasterBitmap& b)
-{
-    std::vector<uint32_t> out;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) out.push_back(b.Row(y)[x]);
-    return out;
-}
-
 PngPicture Picture(int width, int height, int colourType, int bitDepth, std::vector<uint8_t> samples)
 {
     PngPicture p;
@@ -93,7 +85,7 @@ TEST(DecodePngMemory, ConvertsEveryColourTypeToBgra)
             ASSERT_NE(nullptr, b);
             EXPECT_EQ(picture.width, b->Width());
             EXPECT_EQ(picture.height, b->Height());
-            EXPECT_EQ(c.expected, PixelsOf(*b)) << (interlaced ? "interlaced" : "");
+            EXPECT_EQ(c.expected, BitmapPixels(*b)) << (interlaced ? "interlaced" : "");
         }
     }
 }
@@ -171,7 +163,7 @@ PngPicture NoisePicture(int width, int height, uint32_t seed)
 TEST(DecodePngMemory, CutShortFilesFailUnlessOnlyTheEndMarkerIsMissing)
 {
     const std::vector<uint8_t> file = EncodePng(NoisePicture(7, 5, 3));
-    const std::vector<uint32_t> whole = PixelsOf(*Decode(file));
+    const std::vector<uint32_t> whole = BitmapPixels(*Decode(file));
     const size_t imageEnd = file.size() - 12;
     ASSERT_EQ(0, std::memcmp(file.data() + imageEnd + 4, "IEND", 4));
     QuietStderr quiet;
@@ -182,7 +174,7 @@ TEST(DecodePngMemory, CutShortFilesFailUnlessOnlyTheEndMarkerIsMissing)
             ASSERT_EQ(nullptr, b);
         } else {
             ASSERT_NE(nullptr, b);
-            ASSERT_EQ(whole, PixelsOf(*b));
+            ASSERT_EQ(whole, BitmapPixels(*b));
         }
     }
 }
@@ -191,7 +183,7 @@ TEST(DecodePngMemory, CutShortFilesFailUnlessOnlyTheEndMarkerIsMissing)
 TEST(DecodePngMemory, FlippedBitsFailOrChangeNothing)
 {
     const std::vector<uint8_t> file = EncodePng(NoisePicture(9, 6, 4));
-    const std::vector<uint32_t> original = PixelsOf(*Decode(file));
+    const std::vector<uint32_t> original = BitmapPixels(*Decode(file));
     std::mt19937 random(5);
     QuietStderr quiet;
     int decoded = 0;
@@ -202,7 +194,7 @@ TEST(DecodePngMemory, FlippedBitsFailOrChangeNothing)
             const std::unique_ptr<RasterBitmap> b = Decode(corrupt);
             if (!b) continue;
             ++decoded;
-            ASSERT_EQ(original, PixelsOf(*b)) << "bit flipped in byte " << i;
+            ASSERT_EQ(original, BitmapPixels(*b)) << "bit flipped in byte " << i;
         }
     EXPECT_LT(decoded, 3 * static_cast<int>(file.size()) / 10);
 }

@@ -2,6 +2,7 @@
 
 #include "raster/FakeGlyphPlatform.h"
 #include "raster/RasterMemBitmap.h"
+#include "raster/RasterTestBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,6 @@ struct FontOnFake
     FakeGlyphPlatform platform;
     RasterFont font;
 };
-
-void Fill(RasterBitmap& bitmap, uint32_t value)
-{
-    for (int y = 0; y < bitmap.Height(); ++y) std::fill(bitmap.Row(y), bitmap.Row(y) + bitmap.Width(), value);
-}
-
-std::vector<uint32_t> Pixels(RasterBitmap& bitmap)
-{
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
-    return pixels;
-}
 
 // The leftmost and topmost pixel that differs from `ground`; (-1, -1) when none does.
 void FirstChanged(RasterBitmap& bitmap, uint32_t ground, int* x, int* y)
@@ -106,7 +94,7 @@ TEST(RasterFont, TranslucentColourDrawsGlyphsAtItsAlphaOpaqueColourDrawsDirectly
         SCOPED_TRACE(c.what);
         FontOnFake f;
         ContextBitmap surface(20, 12);
-        Fill(surface, 0xFF000000u);
+        FillBitmap(surface, 0xFF000000u);
         f.font.SetColour(c.colour);
         RasterRect rect = {0, 0, 20, 12};
         const uint32_t flags = RasterTextFlag::kNoClip | (c.colour >> 24 != 255 ? RasterTextFlag::kTranslucent : 0);
@@ -121,7 +109,7 @@ TEST(RasterFont, CompositesCoverageOverTheDestinationAtFullWeight)
 {
     FontOnFake f;
     RasterMemBitmap surface(8, 12);
-    Fill(surface, 0x40103050u);   // alpha 64
+    FillBitmap(surface, 0x40103050u);   // alpha 64
     f.font.SetColour(0xFF00FFFFu);
     RasterRect rect = {0, 0, 8, 12};
     f.font.DrawTextInto(&surface, "a", -1, &rect, kGlyphs);
@@ -146,8 +134,8 @@ TEST(RasterFont, LineBreakAdvancesOneCellUnlessSingleLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RasterMemBitmap drawn(40, 30), expected(40, 30);
-        Fill(drawn, kGround);
-        Fill(expected, kGround);
+        FillBitmap(drawn, kGround);
+        FillBitmap(expected, kGround);
         RasterRect rect = {2, 3, 40, 30};
         f.font.DrawTextInto(&drawn, c.text, -1, &rect, c.flags | kGlyphs);
         if (c.sameAs) {
@@ -157,7 +145,7 @@ TEST(RasterFont, LineBreakAdvancesOneCellUnlessSingleLine)
             RasterRect next = {2, 3 + kCell, 40, 30};
             f.font.DrawTextInto(&expected, "cd", -1, &next, kGlyphs);
         }
-        EXPECT_EQ(Pixels(expected), Pixels(drawn));
+        EXPECT_EQ(BitmapPixels(expected), BitmapPixels(drawn));
     }
 }
 
@@ -252,7 +240,7 @@ TEST(RasterFont, DirectPathWithoutDrawingContextGoesThroughTheScratch)
     FontOnFake f;
     f.font.SetColour(0xFF0000FFu);
     RasterMemBitmap surface(40, 20);
-    Fill(surface, kGround);
+    FillBitmap(surface, kGround);
     RasterRect rect = {0, 0, 40, 20};
     const int width = SumOfAdvances("ab");
     f.font.DrawTextInto(&surface, "ab", -1, &rect, RasterTextFlag::kCentre | RasterTextFlag::kVerticalCentre);
@@ -268,7 +256,7 @@ TEST(RasterFont, DirectPathWithoutDrawingContextGoesThroughTheScratch)
 
     f.font.SetBlend(0, 0.5f);   // the copy back at half weight averages with what was there
     f.font.SetColour(0xFFFFFFFFu);
-    Fill(surface, 0xFF000000u);
+    FillBitmap(surface, 0xFF000000u);
     f.font.DrawTextInto(&surface, "ab", -1, &rect, 0);
     EXPECT_EQ(0xFE7F7F7Fu, surface.Row(0)[0]);   // both halves truncated, alpha too
 }
@@ -289,7 +277,7 @@ TEST(RasterFont, AlignsTheMeasuredTextInTheRectangle)
         SCOPED_TRACE(c.what);
         FontOnFake f;
         RasterMemBitmap surface(48, 32);
-        Fill(surface, kGround);
+        FillBitmap(surface, kGround);
         RasterRect r = rect;
         EXPECT_EQ(width, f.font.DrawTextInto(&surface, "abc", -1, &r, c.flags | kGlyphs));
         int x = 0, y = 0;
@@ -312,7 +300,7 @@ TEST(RasterFont, ClipsToTheRectangleUnlessToldNotTo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RasterMemBitmap surface(30, 12);
-        Fill(surface, kGround);
+        FillBitmap(surface, kGround);
         RasterRect rect = {2, 0, 7, 12};
         f.font.DrawTextInto(&surface, "abc", -1, &rect, c.flags | kGlyphs);
         int lastChanged = -1;
@@ -328,7 +316,7 @@ TEST(RasterFont, CapitalsKeepTwoPixelsRightOfTheirAdvance)
     FontOnFake f;
     f.font.SetColour(0xFFFFFFFFu);
     RasterMemBitmap surface(20, 12);
-    Fill(surface, kGround);
+    FillBitmap(surface, kGround);
     RasterRect rect = {0, 0, 20, 12};
     f.font.DrawTextInto(&surface, "A", -1, &rect, kGlyphs);
     EXPECT_EQ(0xFFFFFFFFu, surface.Row(2)[FakeGlyphPlatform::AdvanceOf('A')]);
@@ -352,10 +340,10 @@ TEST(RasterFont, WeightFromBlendAndAlphaDecidesWhetherAnythingIsDrawn)
         f.font.SetColour(c.colour);
         f.font.SetBlend(0, c.weight);
         RasterMemBitmap surface(20, 12);
-        Fill(surface, kGround);
+        FillBitmap(surface, kGround);
         RasterRect rect = {0, 0, 20, 12};
         const int result = f.font.DrawTextInto(&surface, "a", -1, &rect, c.flags | kGlyphs);
-        EXPECT_EQ(c.draws, Pixels(surface) != std::vector<uint32_t>(20 * 12, kGround));
+        EXPECT_EQ(c.draws, BitmapPixels(surface) != std::vector<uint32_t>(20 * 12, kGround));
         EXPECT_EQ(c.draws ? FakeGlyphPlatform::AdvanceOf('a') : 0, result);
     }
 }
@@ -367,7 +355,7 @@ TEST(RasterFont, OpaqueBackgroundFillsEachGlyphBox)
     f.font.SetBackgroundColour(0xFF0000FFu);
     f.font.SetBackgroundMode(RasterFont::kOpaque);
     RasterMemBitmap surface(20, 12);
-    Fill(surface, kGround);
+    FillBitmap(surface, kGround);
     RasterRect rect = {0, 0, 20, 12};
     f.font.DrawTextInto(&surface, "a", -1, &rect, kGlyphs);
     EXPECT_EQ(0xFF0000FFu, surface.Row(0)[0]);                                  // box, no coverage
@@ -386,7 +374,7 @@ TEST(RasterFont, FontFlagsShapeTheGlyphs)
         EXPECT_EQ(kCell, rect.right);
         EXPECT_EQ(2 * advance, rect.bottom);
         RasterMemBitmap surface(12, 20);
-        Fill(surface, kGround);
+        FillBitmap(surface, kGround);
         RasterRect area = {0, 0, 12, 20};
         EXPECT_EQ(2 * advance, f.font.DrawTextInto(&surface, "aa", -1, &area, 0));
         // Clockwise: the glyph's top row (row 1, coverage 100) is now its rightmost column.
@@ -408,7 +396,7 @@ TEST(RasterFont, FontFlagsShapeTheGlyphs)
         f.font.SetColour(0xFFFFFFFFu);
         f.font.SetSecondaryColour(0xFFFF0000u);
         RasterMemBitmap surface(20, 12);
-        Fill(surface, kGround);
+        FillBitmap(surface, kGround);
         RasterRect rect = {0, 0, 20, 12};
         f.font.DrawTextInto(&surface, "a", -1, &rect, 0);
         EXPECT_EQ(0xFFFF0000u, surface.Row(1)[0]);   // row 1 (100) is empty once hard, next to row 2
@@ -420,7 +408,7 @@ TEST(RasterFont, FontFlagsShapeTheGlyphs)
         FontOnFake f(RasterFontFlag::kInvert);
         f.font.SetColour(0xFFFFFFFFu);
         RasterMemBitmap surface(20, 12);
-        Fill(surface, kGround);
+        FillBitmap(surface, kGround);
         RasterRect rect = {0, 0, 20, 12};
         f.font.DrawTextInto(&surface, "a", -1, &rect, 0);
         EXPECT_EQ(0xFFFFFFFFu, surface.Row(0)[0]);
@@ -523,7 +511,7 @@ TEST(RasterFont, OtherBlendModesUseCoverageTimesWeightAsStrength)
         f.font.SetColour(0xFF202020u);
         f.font.SetBlend(c.mode, c.weight);
         RasterMemBitmap surface(10, 12);
-        Fill(surface, 0xFF101010u);
+        FillBitmap(surface, 0xFF101010u);
         RasterRect rect = {0, 0, 10, 12};
         f.font.DrawTextInto(&surface, "a", -1, &rect, kGlyphs);
         EXPECT_EQ(c.full, surface.Row(4)[0]);

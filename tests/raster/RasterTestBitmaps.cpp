@@ -1,5 +1,7 @@
 #include "RasterTestBitmaps.h"
 
+#include <algorithm>
+
 GuardedBitmap::GuardedBitmap(int width, int height, int span, bool bottomUp)
     : words(static_cast<size_t>(span) * height + 2 * kGuardWords, kGuard), width(width), height(height), span(span),
       bottomUp(bottomUp)
@@ -38,4 +40,17 @@ std::vector<uint32_t> GuardedBitmap::Pixels()
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) out.push_back(At(x, y));
     return out;
+}
+
+void FillBitmap(RasterBitmap& bitmap, uint32_t value)
+{
+    for (int y = 0; y < bitmap.Height(); ++y) std::fill(bitmap.Row(y), bitmap.Row(y) + bitmap.Width(), value);
+}
+
+std::vector<uint32_t> BitmapPixels(RasterBitmap& bitmap)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
+    return pixels;
 }

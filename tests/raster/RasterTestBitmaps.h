@@ -36,3 +36,7 @@ private:
     int width, height, span;
     bool bottomUp;
 };
+
+// Every pixel of any bitmap set to `value`, and its pixels row by row, top first, without padding.
+void FillBitmap(RasterBitmap& bitmap, uint32_t value);
+std::vector<uint32_t> BitmapPixels(RasterBitmap& bitmap);

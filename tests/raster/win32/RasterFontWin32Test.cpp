@@ -2,6 +2,7 @@
 
 #include "raster/DecodePngMemory.h"
 #include "raster/RasterMemBitmap.h"
+#include "raster/RasterTestBitmaps.h"
 #include "raster/win32/RasterSysBitmap.h"
 
 #include <gtest/gtest.h>
@@ -47,19 +48,6 @@ bool RegistryHasEmulationKey()
     if (RegOpenKeyA(HKEY_LOCAL_MACHINE, "Software\\Wine", &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
-}
-
-void Fill(RasterBitmap& bitmap, uint32_t value)
-{
-    for (int y = 0; y < bitmap.Height(); ++y) std::fill(bitmap.Row(y), bitmap.Row(y) + bitmap.Width(), value);
-}
-
-std::vector<uint32_t> Pixels(RasterBitmap& bitmap)
-{
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
-    return pixels;
 }
 
 std::string FaceOf(HFONT font)
@@ -130,7 +118,7 @@ TEST(RasterFontWin32, ValueReadoutMatchesTheGoldenImage)
     RasterFont font;
     ASSERT_TRUE(font.SetFont(handle, kEditorFontFlags));
     RasterSysBitmap surface(120, 20);
-    Fill(surface, kDarkGrey);
+    FillBitmap(surface, kDarkGrey);
     font.SetColour(kCyan);
     RasterRect rect = {0, 2, 120, 18};
     EXPECT_GT(font.DrawTextInto(&surface, kReadout, -1, &rect, RasterTextFlag::kNoClip | RasterTextFlag::kCentre), 0);
@@ -143,7 +131,7 @@ TEST(RasterFontWin32, ValueReadoutMatchesTheGoldenImage)
     ASSERT_TRUE(golden) << path;
     ASSERT_EQ(surface.Width(), golden->Width());
     ASSERT_EQ(surface.Height(), golden->Height());
-    EXPECT_EQ(Pixels(*golden), Pixels(surface));
+    EXPECT_EQ(BitmapPixels(*golden), BitmapPixels(surface));
 }
 
 // Both paths measure what the platform measures for the whole string.
@@ -189,21 +177,21 @@ TEST(RasterFontWin32, TakesTheGlyphPathUnderEmulationAndTheDirectPathOtherwise)
     ASSERT_GT(width, 40);
 
     RasterSysBitmap glyphs(120, 20);
-    Fill(glyphs, kDarkGrey);
+    FillBitmap(glyphs, kDarkGrey);
     RasterRect rect = {0, 2, 120, 18};
     EXPECT_EQ(width, font.DrawTextInto(&glyphs, kReadout, -1, &rect, 0x101));   // the registry's answer
 
     PinnedAnswers direct(0, -1);
     RasterSysBitmap surface(120, 20);
     RasterMemBitmap memory(120, 20);
-    Fill(surface, kDarkGrey);
-    Fill(memory, kDarkGrey);
+    FillBitmap(surface, kDarkGrey);
+    FillBitmap(memory, kDarkGrey);
     EXPECT_EQ(font.GetCellHeight(), font.DrawTextInto(&surface, kReadout, -1, &rect, 0x101));
     EXPECT_EQ(font.GetCellHeight(), font.DrawTextInto(&memory, kReadout, -1, &rect, 0x101));
-    EXPECT_NE(Pixels(glyphs), std::vector<uint32_t>(120 * 20, kDarkGrey));
-    EXPECT_NE(Pixels(surface), std::vector<uint32_t>(120 * 20, kDarkGrey));
-    EXPECT_EQ(Pixels(surface), Pixels(memory));
-    const std::vector<uint32_t> drawn = Pixels(surface);
+    EXPECT_NE(BitmapPixels(glyphs), std::vector<uint32_t>(120 * 20, kDarkGrey));
+    EXPECT_NE(BitmapPixels(surface), std::vector<uint32_t>(120 * 20, kDarkGrey));
+    EXPECT_EQ(BitmapPixels(surface), BitmapPixels(memory));
+    const std::vector<uint32_t> drawn = BitmapPixels(surface);
     const auto isCyan = [](uint32_t p) { return (p & 0xFFFFFF) == (kCyan & 0xFFFFFF); };   // GDI leaves alpha 0
     EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), isCyan));
 }
