@@ -37,17 +37,25 @@ Stereo Noise(int frames, unsigned seed, double amplitude = 0.5)
     return s;
 }
 
-// Runs `input` through the engine in blocks of `blockSize` (the last one shorter).
-Stereo Render(KelpaEngine& engine, Stereo& input, int blockSize)
+// Runs `input` through `block(inputs, outputs, frames)` in blocks of `blockSize` (the last one shorter).
+template <typename Block>
+Stereo RenderInBlocks(Stereo& input, int blockSize, Block block)
 {
     Stereo output(input.Frames());
     for (int start = 0; start < input.Frames(); start += blockSize) {
         const int frames = std::min(blockSize, input.Frames() - start);
         const double* in[2] = {input.left.data() + start, input.right.data() + start};
         double* out[2] = {output.left.data() + start, output.right.data() + start};
-        engine.ProcessBlock(in, out, frames);
+        block(in, out, frames);
     }
     return output;
+}
+
+Stereo Render(KelpaEngine& engine, Stereo& input, int blockSize)
+{
+    return RenderInBlocks(input, blockSize, [&engine](const double* const* in, double* const* out, int frames) {
+        engine.ProcessBlock(in, out, frames);
+    });
 }
 
 bool SameSamples(const Stereo& a, const Stereo& b)
@@ -176,14 +184,9 @@ private:
 
 Stereo RenderReference(ReferenceChain& chain, Stereo& input, int blockSize)
 {
-    Stereo output(input.Frames());
-    for (int start = 0; start < input.Frames(); start += blockSize) {
-        const int frames = std::min(blockSize, input.Frames() - start);
-        const double* in[2] = {input.left.data() + start, input.right.data() + start};
-        double* out[2] = {output.left.data() + start, output.right.data() + start};
+    return RenderInBlocks(input, blockSize, [&chain](const double* const* in, double* const* out, int frames) {
         chain.Block(in, out, frames);
-    }
-    return output;
+    });
 }
 
 }   // namespace
