@@ -14,6 +14,13 @@ class ProbeEffect : public FakeEffect
 {
 public:
     ProbeEffect() : FakeEffect(0, "1-1 2-2") {}
+    // A block size of `frames` with every input and output connected.
+    explicit ProbeEffect(int frames) : ProbeEffect()
+    {
+        SetBlockSize(frames);
+        SetInputConnections(0, 2, true);
+        SetOutputConnections(0, 2, true);
+    }
     void ProcessBlock(double** inputs, double** outputs, int frames) override
     {
         calls.push_back(frames);
@@ -115,10 +122,7 @@ TEST(IEffectBase, ProcessingFrameRoutesConnectedChannels)
 
 TEST(IEffectBase, DoublePathHandsTheHostsBuffersThrough)
 {
-    ProbeEffect effect;
-    effect.SetBlockSize(16);
-    effect.SetInputConnections(0, 2, true);
-    effect.SetOutputConnections(0, 2, true);
+    ProbeEffect effect(16);   // both channels connected
     HostBuffers host(16);
     RunCall(effect, host, kDouble, 16);
     ASSERT_EQ(2u, effect.inputSeen.size());
@@ -136,10 +140,7 @@ TEST(IEffectBase, LongCallsRunInPiecesThatFitTheScratchBuffers)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
-        ProbeEffect effect;
-        effect.SetBlockSize(16);
-        effect.SetInputConnections(0, 2, true);
-        effect.SetOutputConnections(0, 2, true);
+        ProbeEffect effect(16);   // both channels connected
         effect.SetOutputConnections(1, 1, c.output1);
         HostBuffers host(40);
         RunCall(effect, host, c.path, 40);
@@ -185,10 +186,7 @@ TEST(IEffectBase, NoScratchSkipsTheBlock)
 
 TEST(IEffectBase, AttachedBuffersLastOneCall)
 {
-    ProbeEffect effect;
-    effect.SetBlockSize(16);
-    effect.SetInputConnections(0, 2, true);
-    effect.SetOutputConnections(0, 2, true);
+    ProbeEffect effect(16);   // both channels connected
     HostBuffers host(16);
     RunCall(effect, host, kReplacing, 16);
     host.outFloat[0].assign(16, 5.0f);
@@ -200,10 +198,7 @@ TEST(IEffectBase, AttachedBuffersLastOneCall)
 
 TEST(IEffectBase, NullHostArraysReadSilence)
 {
-    ProbeEffect effect;
-    effect.SetBlockSize(16);
-    effect.SetInputConnections(0, 2, true);
-    effect.SetOutputConnections(0, 2, true);
+    ProbeEffect effect(16);   // both channels connected
     HostBuffers host(16);
     effect.AttachInputBuffers(static_cast<float**>(nullptr));
     effect.AttachOutputBuffers(host.outF);
@@ -218,10 +213,7 @@ TEST(IEffectBase, NullHostArraysReadSilence)
 // A channel disconnected after a 32-bit call reads silence, not the block converted into it.
 TEST(IEffectBase, DisconnectedInputReadsSilence)
 {
-    ProbeEffect effect;
-    effect.SetBlockSize(16);
-    effect.SetInputConnections(0, 2, true);
-    effect.SetOutputConnections(0, 2, true);
+    ProbeEffect effect(16);   // both channels connected
     HostBuffers host(16);
     RunCall(effect, host, kReplacing, 16);
     effect.SetInputConnections(1, 1, false);
