@@ -1,7 +1,7 @@
 #include "effect/KelpaMidiLearn.h"
 
-#include "editor/IGraphicsCore.h"
 #include "framework/IEffectBase.h"
+#include "framework/IEffectEditor.h"
 #include "framework/IMidiEvent.h"
 
 #include <climits>
@@ -77,7 +77,7 @@ void KelpaMidiLearn::ControlTickStep()
         effect->ReportParamValue(j, parameter->CurrentNormalized());
         effect->EndParamGesture(j);
         effect->SetParameterFromGUI(j, parameter->CurrentNormalized());
-        IGraphicsCore* editor = effect->Editor();
+        IEffectEditor* editor = effect->Editor();
         if (editor) editor->UpdateControlsForParameter(j, parameter->Value(), false);
     }
 }

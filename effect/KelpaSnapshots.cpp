@@ -1,8 +1,8 @@
 #include "effect/KelpaSnapshots.h"
 
-#include "editor/IGraphicsCore.h"
 #include "effect/dsp/RandomSource.h"
 #include "framework/IEffectBase.h"
+#include "framework/IEffectEditor.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ bool KelpaSnapshots::MorphStep()
     // Written so that a NaN on either side also counts as a move.
     if (morphPosition == appliedMorph && !morphPending) return false;
     const double m = morphPosition;
-    IGraphicsCore* editor = effect->Editor();
+    IEffectEditor* editor = effect->Editor();
     for (int i = 0; i < KelpaParam::kCount; ++i) {
         IParameter* parameter = effect->GetParam(i);
         if (IsMorphExempt(i) || !parameter) continue;
@@ -127,7 +127,7 @@ void KelpaSnapshots::Randomize(double* snapshot)
 
 void KelpaSnapshots::ResetMatrix()
 {
-    IGraphicsCore* editor = effect->Editor();
+    IEffectEditor* editor = effect->Editor();
     for (int i = KelpaParam::kFirstMatrixParameter; i <= KelpaParam::kLastMatrixParameter; ++i) {
         if (editor) editor->UpdateControlsForParameter(i, 0.0, true);
         effect->SetParameterFromGUI(i, 0.0);

@@ -1,7 +1,7 @@
 #include "framework/IEffectBase.h"
 
-#include "editor/IGraphicsCore.h"
 #include "framework/HostIdentification.h"
+#include "framework/IEffectEditor.h"
 #include "framework/TraceHook.h"
 
 #include <algorithm>
@@ -196,7 +196,7 @@ int IEffectBase::HostKind()
     return hostKind;
 }
 
-void IEffectBase::AttachEditor(IGraphicsCore* editor)
+void IEffectBase::AttachEditor(IEffectEditor* editor)
 {
     if (!editor) return;
     IMutexLock lock(mutex);

@@ -10,7 +10,7 @@
 #include "framework/PtrList.h"
 #include "framework/TransportInfo.h"
 
-class IGraphicsCore;
+class IEffectEditor;
 
 // Host-neutral core of every plug-in: the parameter list, the program slots, the channel set-up
 // with the block-processing frame, the attached editor and the recursive lock that serializes the
@@ -63,7 +63,7 @@ public:
     virtual bool UnusedHostQuery() { return false; }                             // 24
     virtual void ApplyHostQuirks() = 0;                                          // 25
     // Pushes every parameter's normalized value to the editor, creates its surfaces, then owns it.
-    virtual void AttachEditor(IGraphicsCore* editor);                            // 26
+    virtual void AttachEditor(IEffectEditor* editor);                            // 26
     // Resizes every scratch buffer to frames doubles and clears it; the same size does nothing.
     // Callers hold the lock.
     virtual void SetBlockSize(int frames);                                       // 27
@@ -164,7 +164,7 @@ public:
 
     // ---- Lock and editor ----
     IMutex& Mutex() { return mutex; }
-    IGraphicsCore* Editor() const { return editor; }
+    IEffectEditor* Editor() const { return editor; }
 
 protected:
     int hostKind = -1;     // host code; -1 until asked, 0 not recognised
@@ -196,7 +196,7 @@ private:
     int blockSize = 0;             // frames
     int latency;                   // samples
     OwnedPtrList<IParameter> parameters;
-    IGraphicsCore* editor = nullptr;
+    IEffectEditor* editor = nullptr;
     OwnedPtrList<IPresetEntry> programs;
     int currentProgram = 0;
     GrowBuffer inputSlots;         // double*, one per input channel

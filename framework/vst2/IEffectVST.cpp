@@ -1,7 +1,7 @@
 #include "framework/vst2/IEffectVST.h"
 
-#include "editor/IGraphicsCore.h"
 #include "framework/HostIdentification.h"
+#include "framework/IEffectEditor.h"
 #include "framework/IMutex.h"
 #include "framework/TraceHook.h"
 
@@ -112,7 +112,7 @@ void IEffectVST::ApplyHostQuirks()
     effectRecord.numOutputs = OutputCount();
 }
 
-void IEffectVST::AttachEditor(IGraphicsCore* editor)
+void IEffectVST::AttachEditor(IEffectEditor* editor)
 {
     IEffectBase::AttachEditor(editor);
     if (!Editor()) return;

@@ -30,7 +30,7 @@ public:
     void EditorSizeChanged(int width, int height) override;
     // Once per object, at effOpen: channel set-up for the hosts that need it.
     void ApplyHostQuirks() override;
-    void AttachEditor(IGraphicsCore* editor) override;
+    void AttachEditor(IEffectEditor* editor) override;
     // The base's latency and the record's initialDelay; the host is not told.
     void SetLatency(int samples) override;
 

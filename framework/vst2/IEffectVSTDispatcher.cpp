@@ -3,7 +3,7 @@
 
 #include "framework/vst2/IEffectVST.h"
 
-#include "editor/IGraphicsCore.h"
+#include "framework/IEffectEditor.h"
 #include "framework/IMutex.h"
 #include "framework/TraceHook.h"
 
@@ -171,7 +171,7 @@ intptr_t IEffectVST::DispatchEngine(int32_t opcode, intptr_t value, float opt)
 
 intptr_t IEffectVST::DispatchEditor(int32_t opcode, void* ptr)
 {
-    IGraphicsCore* editor = Editor();
+    IEffectEditor* editor = Editor();
     if (!editor) return 0;
     if (opcode == effEditGetRect) {
         if (!ptr) return 0;

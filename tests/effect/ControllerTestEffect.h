@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/IGraphicsCore.h"
 #include "effect/FactoryPrograms.h"
 #include "effect/KelpaMidiLearn.h"
 #include "effect/KelpaParameterTable.h"
@@ -8,6 +7,7 @@
 #include "effect/KelpaState.h"
 #include "effect/dsp/RandomSource.h"
 #include "framework/IEffectBase.h"
+#include "framework/IEffectEditor.h"
 
 #include <vector>
 
@@ -120,7 +120,7 @@ public:
 
 // An editor that records what the plug-in hands to its controls. The plug-in owns it once
 // attached; the log belongs to the test.
-class RecordingEditor : public IGraphicsCore
+class RecordingEditor : public IEffectEditor
 {
 public:
     struct Update

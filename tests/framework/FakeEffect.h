@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/IGraphicsCore.h"
 #include "framework/IEffectBase.h"
+#include "framework/IEffectEditor.h"
 
 #include <string>
 #include <vector>
@@ -49,7 +49,7 @@ public:
 };
 
 // An editor that records what the plug-in tells it.
-class FakeEditor : public IGraphicsCore
+class FakeEditor : public IEffectEditor
 {
 public:
     explicit FakeEditor(std::vector<std::string>* log) : log(log) {}

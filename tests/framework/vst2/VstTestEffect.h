@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/IGraphicsCore.h"
+#include "framework/IEffectEditor.h"
 #include "framework/vst2/IEffectVST.h"
 
 #include <cstdint>
@@ -67,7 +67,7 @@ struct FakeVstHost
 };
 
 // An editor that records what the adapter asks of it.
-class FakeEditor : public IGraphicsCore
+class FakeEditor : public IEffectEditor
 {
 public:
     void UpdateControlsForParameter(int index, double value, bool normalized) override
