@@ -18,6 +18,11 @@ void RasterFontPlatform::SetAnswers(int emulation, int wide)
     wideCharacters = wide < 0 ? -1 : (wide ? 1 : 0);
 }
 
+RasterPlatformFont RasterFontPlatform::CreatePlatformFont(const RasterFontRequest&)
+{
+    return nullptr;
+}
+
 #ifndef _WIN32
 namespace
 {

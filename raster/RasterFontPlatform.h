@@ -18,6 +18,17 @@ struct RasterDirectStyle
     int backgroundMode;
 };
 
+// A platform font as the editor asks for it.
+struct RasterFontRequest
+{
+    int height;           // character height, pixels
+    int escapement;       // tenths of a degree, counter-clockwise
+    int weight;           // 400 normal, 700 bold
+    bool italic;
+    int quality;          // the platform's: 0 default, 3 not antialiased, 4 antialiased, 5 ClearType
+    const char* face;
+};
+
 // The platform side of RasterFont: its two questions about the system, the glyph scratch that
 // characters are rendered into, and the platform's own text drawing. System() is the process's
 // platform (GDI on Windows; elsewhere one without fonts, so text there draws nothing); tests give a
@@ -60,6 +71,10 @@ public:
     virtual RasterBitmap* TextScratch(int width, int height) = 0;
 
     virtual void DeleteFont(RasterPlatformFont font) = 0;
+
+    // A new platform font (the caller deletes it with DeleteFont, or hands it to a RasterFont that
+    // owns it); null where the platform has no fonts.
+    virtual RasterPlatformFont CreatePlatformFont(const RasterFontRequest& request);
 
 protected:
     virtual bool AskEmulationLayer() = 0;

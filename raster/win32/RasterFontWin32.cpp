@@ -110,6 +110,13 @@ public:
 
     void DeleteFont(RasterPlatformFont font) override { DeleteObject(static_cast<HGDIOBJ>(font)); }
 
+    RasterPlatformFont CreatePlatformFont(const RasterFontRequest& request) override
+    {
+        return CreateFontA(request.height, 0, request.escapement, request.escapement, request.weight,
+            request.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+            static_cast<DWORD>(request.quality), DEFAULT_PITCH, request.face);
+    }
+
 protected:
     bool AskEmulationLayer() override
     {
