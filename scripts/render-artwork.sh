@@ -33,6 +33,7 @@ $python render.py
 $python check.py
 if [ $# -gt 0 ]; then
     case "$1" in /*) out="$1" ;; *) out="$start/$1" ;; esac
+    mkdir -p "$(dirname "$out")"
     $python preview.py "$out"
     echo "preview: $out"
 fi

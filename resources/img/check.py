@@ -130,29 +130,33 @@ def check_transparency(report, images):
     print("background: 8-bit RGB, opaque: %s" % ((depth, colour_type) == (8, 2) and opaque))
 
 
-def is_cyan(p):
-    return p[3] > 200 and p[0] < 60 and p[1] > 200 and p[2] > 200
-
-
-def cyan_pixels(image, frame, frame_h):
-    return [(x, y) for y in range(frame * frame_h, (frame + 1) * frame_h) for x in range(image.width)
-            if is_cyan(image.pixel(x, y))]
+def lit_weights(image, frame, frame_h):
+    """How cyan each pixel of a frame is, 0 … 1 per pixel: green above red, times coverage. Greys
+    count nothing, so the sum is the lit area in pixels, edges included."""
+    weights = []
+    for y in range(frame * frame_h, (frame + 1) * frame_h):
+        for x in range(image.width):
+            r, g, _, a = image.pixel(x, y)
+            w = max(0, g - r - 8) * a / (247.0 * 255.0)
+            if w > 0:
+                weights.append((x, w))
+    return weights
 
 
 def check_knob_order(report, images):
     for name in ("knob.png", "mini_knob.png"):
         image = images[name]
-        counts = [len(cyan_pixels(image, f, image.width)) for f in range(60)]
-        report.expect(counts[0] == 0, "%s: the first frame shows a lit arc" % name)
-        report.expect(all(b >= a for a, b in zip(counts, counts[1:])) and counts[-1] > counts[0],
-                      "%s: the lit arc does not grow from the top frame to the bottom one" % name)
-        print("%-15s lit pixels: frame 1 %d, frame 30 %d, frame 60 %d" % (name, counts[0], counts[29], counts[59]))
+        lit = [sum(w for _, w in lit_weights(image, f, image.width)) for f in range(60)]
+        report.expect(lit[0] == 0, "%s: the first frame shows a lit arc" % name)
+        report.expect(all(b > a for a, b in zip(lit, lit[1:])),
+                      "%s: the lit arc does not grow from each frame to the next" % name)
+        print("%-15s lit area in pixels: frame 1 %.0f, frame 30 %.0f, frame 60 %.0f" % (name, lit[0], lit[29], lit[59]))
     image = images["crossfader.png"]
     centres = []
     for f in range(60):
-        lit = cyan_pixels(image, f, 120)
-        centres.append(sum(x for x, _ in lit) / max(1, len(lit)))
-    report.expect(all(b >= a - 0.01 for a, b in zip(centres, centres[1:])) and centres[0] < 40 < 80 < centres[-1],
+        weights = lit_weights(image, f, 120)
+        centres.append(sum(x * w for x, w in weights) / sum(w for _, w in weights))
+    report.expect(all(b > a for a, b in zip(centres, centres[1:])) and centres[0] < 40 < 80 < centres[-1],
                   "crossfader.png: the segment does not travel from left to right")
     print("crossfader.png  segment centre x: frame 1 %.1f, frame 30 %.1f, frame 60 %.1f"
           % (centres[0], centres[29], centres[59]))

@@ -174,9 +174,8 @@ def draw_dial(ctx, cx, cy, size, value, segment=None):
     """
     s = size / 60.0
     ring_r = 28.0 * s
-    groove_r = 24.5 * s
-    groove_w = 4.0 * s if size < 100 else 8.0
-    dome_r = 19.5 * s if size < 100 else 37.0
+    # The small dial keeps a groove wide enough to see; the crossfader's is a broad track.
+    groove_r, groove_w, dome_r = {30: (12.0, 3.0, 9.5), 60: (24.5, 4.0, 19.5), 120: (49.0, 8.0, 37.0)}[size]
 
     soft_disc_shadow(ctx, cx, cy + 1.0 * s, ring_r, 1.6 * s, 0.30)
     # The ring, lit from above, with a hairline edge.
@@ -345,10 +344,10 @@ def arrow_button(direction):
         if not pressed:
             soft_rect_shadow(ctx, x0, y0, x1, y1, 4.5, 1, 0.25, dy=0.5)
         button(ctx, box_outline(ctx, x0, y0, x1, y1, 4.5), pressed)
-        cx, cy = 10.0 + direction, 10.0 + (1 if pressed else 0)   # centroid on the centre
-        ctx.move_to(cx - 3.0 * direction, cy - 4.5)
-        ctx.line_to(cx + 3.0 * direction, cy)
-        ctx.line_to(cx - 3.0 * direction, cy + 4.5)
+        cx, cy = 10.0 + 7.0 / 6.0 * direction, 10.0 + (1 if pressed else 0)   # centroid on the centre
+        ctx.move_to(cx - 3.5 * direction, cy - 5.0)
+        ctx.line_to(cx + 3.5 * direction, cy)
+        ctx.line_to(cx - 3.5 * direction, cy + 5.0)
         ctx.close_path()
         set_colour(ctx, INK)
         ctx.fill()
@@ -501,9 +500,11 @@ def background():
     panel(ctx, 8, 42, 902, 540)
     engraved_line(ctx, 647, 48, 647, 534)
 
+    # The bars reach 6 pixels above their texts' rects so that the texts, drawn from the rects'
+    # tops, sit in the middle of them.
     for rect in layout.BARS:
-        dark_bar(ctx, rect[0], 10, rect[2], rect[3])
-    menu_chevron(ctx, layout.DENSITY[2], 22, grey(150))
+        dark_bar(ctx, rect[0], rect[1] - 6, rect[2], rect[3])
+    menu_chevron(ctx, layout.DENSITY[2], 21, grey(150))
 
     # Row 2 holds three units: ring modulator | delay | filter.
     for x in (170, 410):
