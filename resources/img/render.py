@@ -435,7 +435,7 @@ def matrix_panel(ctx):
     # Every second row is shaded so a row reads across its five knobs.
     for i, (_, y) in enumerate(rows):
         if i % 2 == 0:
-            rounded_rect(ctx, left + 4, y - 5, right - 4, y + layout.MINI_KNOB + 5, 5)
+            rounded_rect(ctx, left + 1, y - 5, right - 4, y + layout.MINI_KNOB + 5, 5)
             set_colour(ctx, grey(0, 0.045))
             ctx.fill()
     # Depth scales the four amounts of its row: a groove sets its column apart.
@@ -454,7 +454,7 @@ def matrix_panel(ctx):
             draw_text(ctx, word, x + half, 136, INK)
     font(ctx, 11)
     for label, y in rows:
-        draw_text(ctx, label, columns[0][1] - 4, y + half + 4, INK, align="right")
+        draw_text(ctx, label, columns[0][1] - 3, y + half + 4, INK, align="right")
     # The heading, level with the reset button beside it.
     font(ctx, 14, bold=True)
     draw_text(ctx, "Matrix", left + 10, 75, INK, align="left")
@@ -498,7 +498,7 @@ def background():
 
     # One plate under all controls; a groove parts the sound controls from the matrix.
     panel(ctx, 8, 42, 902, 540)
-    engraved_line(ctx, 647, 48, 647, 534)
+    engraved_line(ctx, 645, 48, 645, 534)
 
     # The bars reach 6 pixels above their texts' rects so that the texts, drawn from the rects'
     # tops, sit in the middle of them.
@@ -510,10 +510,10 @@ def background():
     for x in (170, 410):
         engraved_line(ctx, x, 144, x, 204)
     # The snapshot row: output gain and mix flank the snapshots and the morph.
-    engraved_line(ctx, 14, 233, 641, 233)
+    engraved_line(ctx, 14, 233, 639, 233)
     for x in (90, 570):
         engraved_line(ctx, x, 242, x, 430)
-    engraved_line(ctx, 14, 438, 641, 438)
+    engraved_line(ctx, 14, 438, 639, 438)
     # The LFO row: one pair of wave menu and rate knob per LFO.
     for x in (170, 330, 490):
         engraved_line(ctx, x, 446, x, 534)
