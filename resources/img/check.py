@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Checks the rendered editor images and prints the figures that matter for reading them.
 
-- Every image has its size, its frame count divides its height, and frames fit the control.
-- The background is an opaque RGB image; the other images are transparent outside their shape.
-- Knob strips run from the minimum (top frame) to the maximum (bottom frame): the lit arc never
-  shrinks and the crossfader's segment never moves left from one frame to the next.
+- Every image has its size and its frame count divides its height.
+- The background is an opaque RGB image; the other images are transparent in their corners,
+  and each frame keeps clear of its top and bottom rows (a faint shadow at most).
+- Knob strips run from the minimum (top frame) to the maximum (bottom frame): the lit arc grows
+  and the crossfader's segment moves right with every frame.
 - The areas where the editor draws captions at run time are plain in the background, so no word
   is printed twice and no line runs through a caption; the bars behind display texts are dark.
 - Contrast, as the WCAG ratio of relative luminances, with each image laid over the background
@@ -16,7 +17,6 @@ Exits with 1 if a check fails. Run with Debian's python3 and python3-cairo.
 """
 
 import os
-import struct
 import sys
 
 import cairo
@@ -127,6 +127,10 @@ def check_transparency(report, images):
         corners = [image.pixel(x, f * frame_h + y) for f in range(frames)
                    for x, y in ((0, 0), (width - 1, 0), (0, frame_h - 1), (width - 1, frame_h - 1))]
         report.expect(all(p[3] == 0 for p in corners), "%s is not transparent in its corners" % name)
+        # A frame drawn off its place would show a sliver of itself in the next one.
+        edges = max(image.pixel(x, f * frame_h + y)[3] for f in range(frames) for y in (0, frame_h - 1)
+                    for x in range(width))
+        report.expect(edges <= 64, "%s: a frame's top or bottom row is not clear (alpha %d)" % (name, edges))
     print("background: 8-bit RGB, opaque: %s" % ((depth, colour_type) == (8, 2) and opaque))
 
 
@@ -175,15 +179,17 @@ def text_area(text, rect):
 
 def check_plain_captions(report, bg):
     worst = 0
+    ratios = []
     for text, rect in layout.captions():
         x0, y0, x1, y1 = text_area(text, rect)
         levels = [round(luminance(bg.pixel(x, y)) * 255) for y in range(y0, y1) for x in range(x0, x1)]
         spread = max(levels) - min(levels)
         worst = max(worst, spread)
         report.expect(spread <= PLAIN_SPREAD, "background under the caption %r is not plain (spread %d)" % (text, spread))
-        c = contrast(layout.CAPTION_GREY, bg.pixel((x0 + x1) // 2, y0 + 6))
-        report.expect(c >= 4.5, "caption %r: text contrast %.2f" % (text, c))
-    print("caption areas: %d plain, largest spread %d grey levels" % (len(layout.captions()), worst))
+        ratios.append(contrast(layout.CAPTION_GREY, bg.pixel((x0 + x1) // 2, y0 + 6)))
+        report.expect(ratios[-1] >= 4.5, "caption %r: text contrast %.2f" % (text, ratios[-1]))
+    print("caption areas: %d plain, largest spread %d grey levels; caption text contrast at least %.2f : 1"
+          % (len(layout.captions()), worst, min(ratios)))
 
 
 def check_text_grounds(report, bg):

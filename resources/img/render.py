@@ -173,11 +173,13 @@ def draw_dial(ctx, cx, cy, size, value, segment=None):
     width in degrees of a segment whose centre travels from 9 o'clock to 3 o'clock.
     """
     s = size / 60.0
-    ring_r = 28.0 * s
-    # The small dial keeps a groove wide enough to see; the crossfader's is a broad track.
-    groove_r, groove_w, dome_r = {30: (12.0, 3.0, 9.5), 60: (24.5, 4.0, 19.5), 120: (49.0, 8.0, 37.0)}[size]
+    # Radii and groove width in pixels. The small dial keeps a groove wide enough to see and
+    # its ring a pixel clear of the frame's edge; the crossfader's groove is a broad track.
+    ring_r, groove_r, groove_w, dome_r = {30: (13.5, 11.75, 3.0, 9.25), 60: (28.0, 24.5, 4.0, 19.5),
+                                          120: (56.0, 49.0, 8.0, 37.0)}[size]
 
-    soft_disc_shadow(ctx, cx, cy + 1.0 * s, ring_r, 1.6 * s, 0.30)
+    # The shadow fades out exactly at the frame's edge, so nothing spills into the next frame.
+    soft_disc_shadow(ctx, cx, cy + 0.5 * s, ring_r, size / 2.0 - ring_r - 0.5 * s, 0.30)
     # The ring, lit from above, with a hairline edge.
     circle(ctx, cx, cy, ring_r)
     ctx.set_source(vertical_gradient(cy - ring_r, cy + ring_r, RING_LIGHT, RING_DARK))
@@ -237,6 +239,8 @@ def knob_strip(size, frames, segment=None):
     for i in range(frames):
         ctx.save()
         ctx.translate(0, i * size)
+        ctx.rectangle(0, 0, size, size)
+        ctx.clip()
         draw_dial(ctx, size / 2.0, size / 2.0, size, i / (frames - 1.0), segment)
         if segment is not None:
             draw_crossfader_ends(ctx, size / 2.0, size / 2.0)
