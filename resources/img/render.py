@@ -35,16 +35,17 @@ def rgb(r, g, b, alpha=1.0):
 # Palette: light greys for the panel, dark grey for bars and text, cyan for values and "on".
 BACKGROUND_TOP = grey(212)
 BACKGROUND_BOTTOM = grey(203)
-PANEL = grey(224)
+PANEL_TOP = grey(228)
+PANEL_BOTTOM = grey(220)
 PANEL_EDGE = grey(178)
 HIGHLIGHT = grey(244)
 GROOVE_LINE = grey(180)
+BAR_TOP = rgb(30, 32, 35)
 BAR = rgb(40, 42, 46)
-BAR_EDGE = rgb(24, 25, 28)
 INK = rgb(*layout.CAPTION_GREY)
 CYAN = rgb(*layout.DISPLAY_CYAN)
 CYAN_DEEP = rgb(0, 214, 222)        # the shaded side of a cyan face
-TRACK = rgb(92, 96, 103)            # the unlit part of a knob's arc: 3.9 : 1 against cyan
+TRACK = rgb(92, 96, 103)            # the unlit part of a knob's arc: 5 : 1 against cyan
 RING_LIGHT = grey(178)
 RING_DARK = grey(142)
 BUTTON_EDGE = grey(138)             # outline of a released button: pressed ones get INK
@@ -379,7 +380,7 @@ def panel(ctx, x0, y0, x1, y1):
     """A raised panel: lighter than the ground, with a hairline edge and a lit top."""
     soft_rect_shadow(ctx, x0, y0, x1, y1, 8, 2, 0.10, dy=1.0)
     rounded_rect(ctx, x0 + 0.5, y0 + 0.5, x1 - 0.5, y1 - 0.5, 8)
-    ctx.set_source(vertical_gradient(y0, y1, grey(228), grey(220)))
+    ctx.set_source(vertical_gradient(y0, y1, PANEL_TOP, PANEL_BOTTOM))
     ctx.fill_preserve()
     ctx.set_line_width(1.0)
     set_colour(ctx, PANEL_EDGE)
@@ -398,7 +399,7 @@ def dark_bar(ctx, x0, y0, x1, y1):
     set_colour(ctx, grey(246))
     ctx.fill()
     shape()
-    ctx.set_source(vertical_gradient(y0, y1, rgb(30, 32, 35), BAR))
+    ctx.set_source(vertical_gradient(y0, y1, BAR_TOP, BAR))
     ctx.fill()
     inner_shadow(ctx, shape, 2, 0.45)
 
