@@ -109,6 +109,17 @@ bool ApplyInUnits(OfflineHost& host, int index, const std::string& text, std::st
     return false;
 }
 
+// How to write `text` in the parameter's units: by its name when that is unique, else by index
+// with the units label; empty when neither says it.
+std::string InUnits(OfflineHost& host, int index, const std::string& text)
+{
+    std::string ignored;
+    const std::string name = host.ParameterName(index);
+    if (FindParameterByName(host, name, &ignored) == index) return name + "=" + text;
+    const std::string label = Trimmed(host.ParameterLabel(index));
+    return label.empty() ? "" : std::to_string(index) + "=" + text + " " + label;
+}
+
 // A plain number after an index is normalized. Beyond 0 … 1 it is most likely meant in units.
 bool ApplyNormalized(OfflineHost& host, int index, double value, const std::string& text, std::string* error)
 {
@@ -116,12 +127,7 @@ bool ApplyNormalized(OfflineHost& host, int index, double value, const std::stri
         host.SetParameter(index, static_cast<float>(value));
         return true;
     }
-    std::string ignored;
-    const std::string name = host.ParameterName(index);
-    const std::string label = Trimmed(host.ParameterLabel(index));
-    const std::string inUnits = FindParameterByName(host, name, &ignored) == index ? name + "=" + text
-                                : label.empty()                                   ? ""
-                                                                                  : std::to_string(index) + "=" + text + " " + label;
+    const std::string inUnits = InUnits(host, index, text);
     *error = Called(host, index) + " by index takes a normalized value 0 … 1, not " + text +
              (inUnits.empty() ? "" : "; in its units write --param " + Quoted(inUnits));
     return false;

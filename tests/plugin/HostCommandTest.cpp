@@ -23,6 +23,24 @@ std::string ReadAll(FILE* file)
     return text;
 }
 
+std::string ReadFile(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "";
+    const std::string text = ReadAll(file);
+    std::fclose(file);
+    return text;
+}
+
+#if defined(_WIN32)
+int BigEndian(const std::string& bytes, size_t at)
+{
+    int value = 0;
+    for (size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+#endif
+
 struct Outcome
 {
     int status = -1;
@@ -85,7 +103,7 @@ TEST(HostCommand, RequestsThePluginCannotMeetEndWithAMessage)
         EXPECT_EQ(kHostBadRequest, o.status);
         EXPECT_EQ(c.message, o.err);
         EXPECT_EQ("", o.out);
-        EXPECT_EQ(nullptr, std::fopen(wav.c_str(), "rb"));
+        EXPECT_EQ("", ReadFile(wav));
     }
 }
 
@@ -151,11 +169,14 @@ TEST(HostCommand, EditorScreenshotSaysWhyItCannotBeTaken)
     OfflineHost host;
     std::string error;
     ASSERT_TRUE(host.Open(KELPA_PLUGIN_PATH, 44100.0, 512, &error)) << error;
-    if (host.HasEditor()) {
+    int width = 0, height = 0;
+    if (host.EditorSize(&width, &height)) {
         EXPECT_EQ(0, o.status) << o.err;
-        FILE* file = std::fopen(png.c_str(), "rb");
-        EXPECT_NE(nullptr, file);
-        if (file) std::fclose(file);
+        const std::string bytes = ReadFile(png);
+        ASSERT_GE(bytes.size(), 24u);
+        EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), bytes.substr(0, 8));
+        EXPECT_EQ(width, BigEndian(bytes, 16));   // IHDR: width, then height
+        EXPECT_EQ(height, BigEndian(bytes, 20));
         return;
     }
     EXPECT_EQ("kelpa-host: the plug-in has no editor (flag 0x01 clear): no screenshot\n", o.err);
@@ -163,5 +184,5 @@ TEST(HostCommand, EditorScreenshotSaysWhyItCannotBeTaken)
     EXPECT_EQ("kelpa-host: --editor-screenshot needs the Windows build\n", o.err);
 #endif
     EXPECT_EQ(kHostFailed, o.status);
-    EXPECT_EQ(nullptr, std::fopen(png.c_str(), "rb"));
+    EXPECT_EQ("", ReadFile(png));
 }
