@@ -105,8 +105,11 @@ bool ParseValueOption(const std::string& a, const char* v, Options* o, bool* kno
     else if (a == "--rate") return (o->rate = std::atof(v)) > 0.0;
     else if (a == "--block") return ParseWhole(v, 1, 1 << 20, &whole) && (o->block = static_cast<int>(whole)) > 0;
     else if (a == "--tail") return (o->tailSeconds = std::atof(v)) >= 0.0;
-    else if (a == "--program") return o->hasProgram = ParseWhole(v, -(1L << 30), 1L << 30, &o->program);
-    else if (a == "--param") o->params.push_back(v);
+    else if (a == "--program") {
+        // Any whole number: one the plug-in lacks is refused once it is open, naming what it has.
+        o->hasProgram = ParseWhole(v, -(1L << 30), 1L << 30, &o->program);
+        return o->hasProgram;
+    } else if (a == "--param") o->params.push_back(v);
     else if (a == "--midi") {
         OfflineHost::TimedMidi m;
         if (!ParseMidi(v, &m)) return false;

@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::string ReadAll(FILE* file)
@@ -21,6 +27,19 @@ std::string ReadAll(FILE* file)
     int c;
     while ((c = std::fgetc(file)) != EOF) text += static_cast<char>(c);
     return text;
+}
+
+// A file in the temporary folder, private to the running test and process: CTest runs the tests
+// side by side, and other builds on the machine run the same ones.
+std::string TempFile(const std::string& name)
+{
+#if defined(_WIN32)
+    const int process = _getpid();
+#else
+    const int process = static_cast<int>(getpid());
+#endif
+    return std::string(testing::TempDir()) + "kelpa-host-" + std::to_string(process) + "-" +
+           testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
 }
 
 std::string ReadFile(const std::string& path)
@@ -55,7 +74,7 @@ Outcome RunHost(const std::vector<std::string>& args)
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
     argv.push_back(nullptr);
-    const std::string base = std::string(testing::TempDir()) + "kelpa-host-";
+    const std::string base = TempFile("");
     FILE* out = std::fopen((base + "out.txt").c_str(), "w+");
     FILE* err = std::fopen((base + "err.txt").c_str(), "w+");
     Outcome outcome;
@@ -68,6 +87,8 @@ Outcome RunHost(const std::vector<std::string>& args)
     }
     if (out) std::fclose(out);
     if (err) std::fclose(err);
+    std::remove((base + "out.txt").c_str());
+    std::remove((base + "err.txt").c_str());
     return outcome;
 }
 
@@ -77,8 +98,8 @@ Outcome RunHost(const std::vector<std::string>& args)
 // written.
 TEST(HostCommand, RequestsThePluginCannotMeetEndWithAMessage)
 {
-    const std::string in = std::string(testing::TempDir()) + "kelpa-host-in.wav";
-    const std::string wav = std::string(testing::TempDir()) + "never-written.wav";
+    const std::string in = TempFile("in.wav");
+    const std::string wav = TempFile("never-written.wav");
     WavAudio silence;
     silence.channels = 2;
     silence.sampleRate = 44100;
@@ -105,6 +126,7 @@ TEST(HostCommand, RequestsThePluginCannotMeetEndWithAMessage)
         EXPECT_EQ("", o.out);
         EXPECT_EQ("", ReadFile(wav));
     }
+    std::remove(in.c_str());
 }
 
 TEST(HostCommand, BadOptionsShowTheUsage)
@@ -162,7 +184,7 @@ TEST(HostCommand, InfoJsonIsTheHostsJsonDescription)
 // editor is opened; a plug-in without one is told apart from a failure to capture.
 TEST(HostCommand, EditorScreenshotSaysWhyItCannotBeTaken)
 {
-    const std::string png = std::string(testing::TempDir()) + "kelpa-editor.png";
+    const std::string png = TempFile("editor.png");
     std::remove(png.c_str());
     const Outcome o = RunHost({"--program", "3", "--editor-screenshot", png, "--editor-wait", "50"});
 #if defined(_WIN32)
@@ -177,6 +199,7 @@ TEST(HostCommand, EditorScreenshotSaysWhyItCannotBeTaken)
         EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), bytes.substr(0, 8));
         EXPECT_EQ(width, BigEndian(bytes, 16));   // IHDR: width, then height
         EXPECT_EQ(height, BigEndian(bytes, 20));
+        std::remove(png.c_str());
         return;
     }
     EXPECT_EQ("kelpa-host: the plug-in has no editor (flag 0x01 clear): no screenshot\n", o.err);
