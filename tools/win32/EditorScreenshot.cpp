@@ -133,7 +133,8 @@ bool SaveEditorScreenshot(OfflineHost& host, const std::string& file, int waitMs
     if (!host.EditorSize(&width, &height))
         return *error = "the plug-in gives no editor size (effEditGetRect answered 0): no screenshot", false;
     HWND frame = CreateFrame(width, height);
-    if (!frame) return *error = "cannot create a window for the editor", false;
+    if (!frame)
+        return *error = "cannot create a window for the editor (no display? under wine run it with xvfb-run -a)", false;
     ShowWindow(frame, SW_SHOWNORMAL);
     UpdateWindow(frame);
     std::vector<uint32_t> pixels;
