@@ -82,7 +82,7 @@ render_programs() {
     run=$1
     plugin=$2
     input=$3
-    $run "$plugin" --info | python3 -c '
+    $run "$plugin" --info --json | python3 -c '
 import json, re, sys
 for p in json.load(sys.stdin)["programs"]:
     slug = re.sub(r"[^a-z0-9]+", "-", p["name"].lower()).strip("-")
