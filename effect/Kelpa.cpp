@@ -127,12 +127,12 @@ void Kelpa::RunSnapshotRequests()
 void Kelpa::RunHostRefresh()
 {
     snapshots.RefreshHost();
-    engine.hostRefreshPending = false;
+    engine.ClearHostRefreshRequest();
 }
 
 void Kelpa::RunMorph()
 {
-    if (snapshots.MorphStep()) engine.hostRefreshPending = true;
+    if (snapshots.MorphStep()) engine.RequestHostRefresh();
 }
 
 void Kelpa::RunMidiLearnPush()

@@ -111,18 +111,51 @@ int KelpaMidiLearn::Binding(int index) const
     return index >= 0 && index < KelpaParam::kCount ? learnedCc[index] : -1;
 }
 
+bool KelpaMidiLearn::ArmLearn(int paramIndex)
+{
+    if (paramIndex < 0 || paramIndex >= KelpaParam::kCount) return false;
+    learnArmed[paramIndex].store(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool KelpaMidiLearn::ArmUnlearn(int paramIndex)
+{
+    if (paramIndex < 0 || paramIndex >= KelpaParam::kCount) return false;
+    unlearnArmed[paramIndex].store(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool KelpaMidiLearn::IsLearnArmed(int paramIndex) const
+{
+    return paramIndex >= 0 && paramIndex < KelpaParam::kCount &&
+           learnArmed[paramIndex].load(std::memory_order_relaxed);
+}
+
+bool KelpaMidiLearn::IsUnlearnArmed(int paramIndex) const
+{
+    return paramIndex >= 0 && paramIndex < KelpaParam::kCount &&
+           unlearnArmed[paramIndex].load(std::memory_order_relaxed);
+}
+
+// An exchange, so that an arm made between the read and the clear is not lost.
+bool KelpaMidiLearn::TakeLearnRequest(int index)
+{
+    return learnArmed[index].exchange(0, std::memory_order_relaxed) != 0;
+}
+
+bool KelpaMidiLearn::TakeUnlearnRequest(int index)
+{
+    return unlearnArmed[index].exchange(0, std::memory_order_relaxed) != 0;
+}
+
 void KelpaMidiLearn::HandleControlChange(const IMidiEvent& event)
 {
     const int controller = event.ControllerNumber();
     for (int j = 0; j < KelpaParam::kCount; ++j) {
-        if (learnArmed[j].load(std::memory_order_relaxed)) {
-            learnedCc[j] = controller;
-            learnArmed[j].store(0, std::memory_order_relaxed);
-        }
-        if (unlearnArmed[j].load(std::memory_order_relaxed)) {
+        if (TakeLearnRequest(j)) learnedCc[j] = controller;
+        if (TakeUnlearnRequest(j)) {
             learnedCc[j] = -1;
             ccHeard[j] = false;
-            unlearnArmed[j].store(0, std::memory_order_relaxed);
         }
         if (learnedCc[j] == controller) {
             ccValue[j] = event.ControllerValue(controller);

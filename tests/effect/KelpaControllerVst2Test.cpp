@@ -180,8 +180,8 @@ TEST(KelpaControllerVst2, StateSavedAndLoadedIntoAFreshInstanceRestoresEverythin
     original.Set(kRandomA, 1.0f);
     original.Process(64);
     original.Set(kRandomA, 0.0f);   // a saved 1 would randomize again on every load
-    original.Effect().MidiLearn().learnArmed[kTime] = 1;
-    original.Effect().MidiLearn().learnArmed[kFreeze] = 1;
+    original.Effect().MidiLearn().ArmLearn(kTime);
+    original.Effect().MidiLearn().ArmLearn(kFreeze);
     original.SendMidi({{0, 0xB2, 74, 100}});
     original.Process(kTick);
     EXPECT_EQ(74, original.Effect().MidiLearn().Binding(kTime));
@@ -211,7 +211,7 @@ TEST(KelpaControllerVst2, StateSavedAndLoadedIntoAFreshInstanceRestoresEverythin
 TEST(KelpaControllerVst2, ControlAndProgramChangesActAtTheirSampleOffsets)
 {
     Vst2Plugin plugin;
-    plugin.Effect().MidiLearn().learnArmed[kSize] = 1;
+    plugin.Effect().MidiLearn().ArmLearn(kSize);
     plugin.SendMidi({{0, 0xB0, 20, 127}});
     plugin.Process(16);
     ASSERT_EQ(200.0, plugin.Value(kSize));
@@ -245,7 +245,7 @@ TEST(KelpaControllerVst2, ControlAndProgramChangesActAtTheirSampleOffsets)
 TEST(KelpaControllerVst2, BoundParameterIsAnnouncedToTheHostAtEveryControlTick)
 {
     Vst2Plugin plugin;
-    plugin.Effect().MidiLearn().learnArmed[kCutoff] = 1;
+    plugin.Effect().MidiLearn().ArmLearn(kCutoff);
     plugin.SendMidi({{0, 0xB0, 21, 127}});
     plugin.Process(1);
     plugin.calls.clear();
@@ -306,8 +306,8 @@ TEST(KelpaControllerVst2, HoldingLearnedParametersPerRunSoundsLikeHoldingThemPer
         Kelpa effect(nullptr);
         effect.Engine().Reseed(5);
         effect.ResetEngine();
-        effect.MidiLearn().learnArmed[kSize] = 1;
-        effect.MidiLearn().learnArmed[kCutoff] = 1;
+        effect.MidiLearn().ArmLearn(kSize);
+        effect.MidiLearn().ArmLearn(kCutoff);
         IMidiEvent learn;
         learn.status = 0xB0;
         learn.data1 = 20;
