@@ -101,6 +101,11 @@ elif have_win64; then
     render_programs "scripts/wine-run.sh $win64/tools/kelpa-host.exe" "Z:$root/$win64/Kelpa.dll" "Z:$out/demo-input.wav"
 fi
 
+if have_win64; then
+    echo "== the editor, under wine"
+    sh scripts/editor-screenshots.sh "$out" || echo "the editor screenshots failed"
+fi
+
 echo
 echo "Renders in out/:"
 ls -1 "$out" | sed 's/^/  /'
