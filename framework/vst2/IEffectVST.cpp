@@ -37,6 +37,10 @@ IEffectVST::IEffectVST(VstHostCallback host, int parameterCount, const char* cha
 
 IEffectVST::~IEffectVST()
 {
+    // A host that closes the plug-in with its editor still open: the window goes now, while the
+    // end of a gesture it was in can still reach the host. Later, from the base's destructor, the
+    // editor's closing would call the host slots of an object that is no longer there.
+    if (Editor()) Editor()->CloseWindow();
     effectRecord.object = nullptr;
 }
 
