@@ -5,6 +5,7 @@
 #include "framework/IMidiEvent.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -30,6 +31,7 @@ KelpaMidiLearn::KelpaMidiLearn(IEffectBase* effect) : effect(effect), queue(kQue
         learnedCc[j] = -1;
         ccValue[j] = 0.0;
         ccHeard[j] = false;
+        pushOwed[j] = false;
     }
 }
 
@@ -64,21 +66,19 @@ void KelpaMidiLearn::HoldBoundParameters()
     for (int j = 0; j < KelpaParam::kCount; ++j) {
         if (learnedCc[j] < 0 || !ccHeard[j]) continue;
         IParameter* parameter = effect->GetParam(j);
-        if (parameter) parameter->SetFromNormalized(ccValue[j]);
+        if (parameter) HoldBoundParameter(j, parameter);
     }
 }
 
+// The hold runs before the push, so a parameter the morph has just moved is owed one too; an
+// idle controller whose parameter nothing has touched sends nothing.
 void KelpaMidiLearn::ControlTickStep()
 {
     for (int j = 0; j < KelpaParam::kCount; ++j) {
         IParameter* parameter = effect->GetParam(j);
-        if (learnedCc[j] < 0 || !parameter) continue;
-        effect->BeginParamGesture(j);
-        effect->ReportParamValue(j, parameter->CurrentNormalized());
-        effect->EndParamGesture(j);
-        effect->SetParameterFromGUI(j, parameter->CurrentNormalized());
-        IEffectEditor* editor = effect->Editor();
-        if (editor) editor->UpdateControlsForParameter(j, parameter->Value(), false);
+        if (learnedCc[j] < 0 || !ccHeard[j] || !parameter) continue;
+        HoldBoundParameter(j, parameter);
+        if (pushOwed[j]) PushBoundParameter(j, parameter);
     }
 }
 
@@ -160,6 +160,7 @@ void KelpaMidiLearn::HandleControlChange(const IMidiEvent& event)
         if (learnedCc[j] == controller) {
             ccValue[j] = event.ControllerValue(controller);
             ccHeard[j] = true;
+            pushOwed[j] = true;
         }
     }
 }
@@ -168,4 +169,27 @@ void KelpaMidiLearn::HandleProgramChange(const IMidiEvent& event)
 {
     effect->LoadPreset(event.ProgramNumber());   // a number without a program loads nothing
     effect->ReportProgramChange();
+}
+
+// A parameter that the hold has to move was moved by something else since the last push. Less
+// than a billionth of the range is rounding, not a move: the host refresh passes every parameter
+// through its normalized value, which shifts a shaped one by a few units in the last place.
+void KelpaMidiLearn::HoldBoundParameter(int index, IParameter* parameter)
+{
+    const double before = parameter->Value();
+    parameter->SetFromNormalized(ccValue[index]);
+    const double rounding = 1e-9 * (parameter->Max() - parameter->Min());
+    if (!(std::fabs(parameter->Value() - before) <= rounding)) pushOwed[index] = true;   // NaN moved too
+}
+
+// The controller's own normalized value goes to the host and through SetParameterFromGUI, so the
+// parameter ends exactly where the hold keeps it and the next hold finds nothing to undo.
+void KelpaMidiLearn::PushBoundParameter(int index, IParameter* parameter)
+{
+    pushOwed[index] = false;
+    effect->BeginParamGesture(index);
+    effect->SetParameterFromGUI(index, ccValue[index]);   // stores, tells the host, updates the engine
+    effect->EndParamGesture(index);
+    IEffectEditor* editor = effect->Editor();
+    if (editor) editor->UpdateControlsForParameter(index, parameter->Value(), false);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class IEffectBase;
+class IParameter;
 struct IMidiEvent;
 
 // Incoming MIDI of the effect: the queue of control and program changes waiting for their
@@ -33,10 +34,13 @@ public:
     // values; program changes load the program and ask the host to refresh its display.
     void HandleDueEvents(int sample);
     // Sets every bound parameter that its controller has driven from that controller's value.
-    // Neither the engine nor the host hears of it here.
+    // Neither the engine nor the host hears of it here; a parameter that something else moved
+    // meanwhile (automation, the editor, a state, the morph) is set back and owed a push.
     void HoldBoundParameters();
-    // Control tick: announces every bound parameter to the host and passes it through
-    // SetParameterFromGUI, so the engine follows the controller at the tick rate.
+    // Control tick: pushes every bound parameter that is owed one (its controller sent a value,
+    // or something else moved it since the last push) as one gesture through SetParameterFromGUI,
+    // then to the editor, so host, engine and editor hold the controller's last value. A bound
+    // parameter with nothing new sends nothing.
     void ControlTickStep();
     // After the block's last sample: events still waiting count their offsets from the next block,
     // so an offset beyond the block fires at the right sample of a later one.
@@ -67,6 +71,8 @@ private:
     bool TakeUnlearnRequest(int index);
     void HandleControlChange(const IMidiEvent& event);
     void HandleProgramChange(const IMidiEvent& event);
+    void HoldBoundParameter(int index, IParameter* parameter);
+    void PushBoundParameter(int index, IParameter* parameter);
 
     // The only bytes of this class that two threads touch. Writer: the editor's thread (ArmLearn,
     // ArmUnlearn, no lock). Reader: the audio thread (TakeLearnRequest, TakeUnlearnRequest, which
@@ -79,6 +85,7 @@ private:
     int learnedCc[KelpaParam::kCount];      // bound controller, or -1
     double ccValue[KelpaParam::kCount];     // last value of the bound controller, normalized 0 … 1
     bool ccHeard[KelpaParam::kCount];       // the bound controller has sent a value since binding
+    bool pushOwed[KelpaParam::kCount];      // host, engine and editor may not hold the controller's value
 
     IEffectBase* effect;
     MidiQueue queue;

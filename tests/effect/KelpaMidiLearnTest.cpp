@@ -41,7 +41,9 @@ TEST(KelpaMidiLearn, LearnBindsTheNextControllerOnAnyChannelAndTheParameterJumps
     }
 }
 
-TEST(KelpaMidiLearn, ControlTickAnnouncesEveryBoundParameterAndHoldsItAtItsController)
+// Both controllers have sent a value since the last tick (and "Size" was moved besides): each
+// parameter goes to the host as one gesture and to the editor; the tick after sends nothing.
+TEST(KelpaMidiLearn, ControlTickPushesBoundParametersWithSomethingNewAndHoldsThemAtTheirControllers)
 {
     ControllerTestEffect effect;
     std::vector<RecordingEditor::Update> updates;
@@ -59,10 +61,10 @@ TEST(KelpaMidiLearn, ControlTickAnnouncesEveryBoundParameterAndHoldsItAtItsContr
         order += call.kind;
         order += std::to_string(call.index) + " ";
     }
-    EXPECT_EQ("B0 A0 E0 A0 B13 A13 E13 A13 ", order);
-    ASSERT_EQ(8u, effect.hostCalls.size());
+    EXPECT_EQ("B0 A0 E0 B13 A13 E13 ", order);
+    ASSERT_EQ(6u, effect.hostCalls.size());
     EXPECT_EQ(1.0, effect.hostCalls[1].value);
-    EXPECT_EQ(0.0, effect.hostCalls[5].value);
+    EXPECT_EQ(0.0, effect.hostCalls[4].value);
     EXPECT_EQ(200.0, effect.Value(kSize));
     EXPECT_EQ(20.0, effect.Value(kCutoff));
     EXPECT_EQ((std::vector<int>{kSize, kCutoff}), effect.changed);
@@ -70,6 +72,10 @@ TEST(KelpaMidiLearn, ControlTickAnnouncesEveryBoundParameterAndHoldsItAtItsContr
     EXPECT_EQ(kSize, updates[0].index);
     EXPECT_EQ(200.0, updates[0].value);
     EXPECT_FALSE(updates[0].normalized);
+
+    effect.Run(3 * effect.ControlPeriod());
+    EXPECT_EQ(6u, effect.hostCalls.size()) << "idle controllers send nothing";
+    EXPECT_EQ(2u, updates.size());
 }
 
 TEST(KelpaMidiLearn, ControllerTakesEffectAtTheSampleOfItsOffsetInArrivalOrder)
