@@ -154,7 +154,12 @@ TEST(HostCommand, InfoPrintsAReadableTableWithTheSettingsApplied)
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_EQ("", o.err);
     EXPECT_EQ(0u, o.out.find("Effect     Kelpa\n"));
-    EXPECT_NE(std::string::npos, o.out.find("\nFlags      0x1038: mono, replacing, chunks, double replacing, no editor\n"));
+#ifdef _WIN32
+    const char* flags = "\nFlags      0x1039: editor, mono, replacing, chunks, double replacing\n";
+#else
+    const char* flags = "\nFlags      0x1038: mono, replacing, chunks, double replacing, no editor\n";
+#endif
+    EXPECT_NE(std::string::npos, o.out.find(flags)) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("\nI/O        2 inputs, 2 outputs, latency 0 samples\n"));
     const char* rows[] = {"index \\| name +\\| value +\\| units \\| normalized\n",
                           "\n    0 \\| Size +\\| [0-9]+ +\\| ms +\\| 0\\.[0-9]{6}\n",
