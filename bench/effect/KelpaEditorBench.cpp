@@ -106,7 +106,8 @@ void BM_EditorCutoffChange(benchmark::State& state)
     double value = 0.0;
     for (auto _ : state) {
         value = value > 0.99 ? 0.0 : value + 0.01;
-        kelpa.SetParameterFromGUI(KelpaParam::kCutoff, value);
+        VstEffectRecord* record = kelpa.EffectRecord();
+        record->setParameter(record, KelpaParam::kCutoff, static_cast<float>(value));   // host automation
         IBounds dirty;
         graphics->CollectDirty(&dirty);
         graphics->Redraw(dirty);
