@@ -11,6 +11,12 @@ if(KELPA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(KELPA_SANITIZE_THREADS)
+    # The values the editor shares with the host's and the audio thread are watched here.
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(WIN32)
     # Only Windows system DLLs at run time: libgcc, libstdc++ and winpthread go in statically.
     add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
