@@ -186,8 +186,7 @@ int PumpMessages()
     MSG message;
     int count = 0;
     while (count < kPumpLimit && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageA(&message);   // untranslated: keys arrive as they were sent
         ++count;
     }
     return count;

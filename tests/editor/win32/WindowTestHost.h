@@ -104,7 +104,7 @@ private:
     HostWindow* host = nullptr;   // owned
 };
 
-// Dispatches the messages waiting on this thread, kPumpLimit at most (a window that never
+// Dispatches the messages waiting on this thread, without translating keys, kPumpLimit at most (a window that never
 // validates its area would otherwise keep it busy for ever); returns how many.
 constexpr int kPumpLimit = 10000;
 int PumpMessages();
