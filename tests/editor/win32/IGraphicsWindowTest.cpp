@@ -178,6 +178,26 @@ TEST_F(GraphicsWindowTest, OpenRequestsWithoutAParentWindowFail)
     EXPECT_EQ(1, hosted.Open());   // and a proper request still works
 }
 
+TEST_F(GraphicsWindowTest, ASecondOpenRequestReplacesTheWindowInItsPlace)
+{
+    HostedEditor hosted;
+    ASSERT_NE(nullptr, hosted.Editor());
+    MoveWindow(hosted.Editor(), 5, 6, 200, 100, TRUE);
+    ASSERT_EQ(1, hosted.Open());
+    EXPECT_EQ(1, IGraphicsWindow::OpenWindowCount());
+    EXPECT_EQ(1, WindowObjectCount::Live(WindowObjectCount::kWindow));
+    EXPECT_EQ(1, WindowObjectCount::Live(WindowObjectCount::kTimer));
+    HWND editor = hosted.Editor();
+    ASSERT_NE(nullptr, editor);
+    RECT r;
+    GetWindowRect(editor, &r);
+    MapWindowPoints(HWND_DESKTOP, hosted.Host().Handle(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(5, r.left);
+    EXPECT_EQ(6, r.top);
+    EXPECT_EQ(205, r.right);
+    EXPECT_EQ(106, r.bottom);
+}
+
 TEST_F(GraphicsWindowTest, AnEditorWithoutItsBackgroundStillOpensDrawsAndTakesInput)
 {
     WindowTestOptions options;
