@@ -332,4 +332,29 @@ TEST_F(GraphicsWindowInputTest, KeysTheEditorDoesNotUseReachTheHostWindow)
     }
 }
 
+// The space bar on the keyboard, through the system's input queue, while the editor has the focus.
+TEST_F(GraphicsWindowInputTest, SpaceBarPressedOverTheEditorReachesTheHostWindow)
+{
+    HostedEditor hosted;
+    HWND editor = hosted.Editor();
+    ASSERT_NE(nullptr, editor);
+    SetForegroundWindow(GetAncestor(editor, GA_ROOT));
+    SendButton(editor, WM_LBUTTONDOWN, MK_LBUTTON, kKnobX, kKnobY);
+    SendButton(editor, WM_LBUTTONUP, 0, kKnobX, kKnobY);
+    ASSERT_EQ(editor, GetFocus());
+
+    INPUT press[2] = {};
+    press[0].type = INPUT_KEYBOARD;
+    press[0].ki.wVk = VK_SPACE;
+    press[1] = press[0];
+    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(2u, SendInput(2, press, sizeof(INPUT)));
+    const std::vector<HostWindow::Key>& arrived = hosted.Host().keys;
+    ASSERT_TRUE(PumpUntil([&] { return arrived.size() >= 2; }, 3000));
+    EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), arrived[0].message);
+    EXPECT_EQ(static_cast<WPARAM>(VK_SPACE), arrived[0].virtualKey);
+    EXPECT_EQ(static_cast<UINT>(WM_KEYUP), arrived[1].message);
+    EXPECT_EQ(static_cast<WPARAM>(VK_SPACE), arrived[1].virtualKey);
+}
+
 }  // namespace
