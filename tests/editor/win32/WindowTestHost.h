@@ -121,3 +121,21 @@ std::string GestureLog(const FakeVstHost& host);
 std::vector<float> AutomatedValues(const FakeVstHost& host);
 // true once this module's editor window class is registered.
 bool EditorClassRegistered();
+
+// Answers the next dialog box this thread shows (a message box, a chooser) from a thread timer
+// that runs inside the dialog's own message loop: records its title, its message text and the
+// text of a chosen control, optionally types a text into that control, then sends the command
+// (IDOK, IDNO, IDCANCEL …). One dialog at a time; a dialog not seen within 5 s is not answered.
+struct DialogAnswer
+{
+    int command = IDCANCEL;
+    int controlId = 0;            // a control to read and, with `type`, to type into; 0: none
+    std::string type;
+    bool seen = false;
+    std::string title;
+    std::string message;          // a message box's text
+    std::string controlText;      // the control's text before typing
+    std::string comboItem;        // with a combo box at comboId: its selected item's text
+    int comboId = 0;
+};
+void AnswerNextDialog(DialogAnswer* answer);
