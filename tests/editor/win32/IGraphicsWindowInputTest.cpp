@@ -332,6 +332,29 @@ TEST_F(GraphicsWindowInputTest, KeysTheEditorDoesNotUseReachTheHostWindow)
     }
 }
 
+// A key a control takes stays in the editor with its characters and release; the next key goes on.
+TEST_F(GraphicsWindowInputTest, AKeyAControlTakesStaysInTheEditor)
+{
+    HostedEditor hosted;
+    HWND editor = hosted.Editor();
+    ASSERT_NE(nullptr, editor);
+    POINT over = {WindowTestEffect::kKeyRect.left + 5, WindowTestEffect::kKeyRect.top + 5};
+    ClientToScreen(editor, &over);
+    ASSERT_TRUE(SetCursorPos(over.x, over.y));
+    const KeyCase keys[] = {{WM_KEYDOWN, 'K'}, {WM_CHAR, 'k'}, {WM_KEYUP, 'K'},
+                            {WM_KEYDOWN, 'L'}, {WM_CHAR, 'l'}, {WM_KEYUP, 'L'}};
+    for (const KeyCase& k : keys) SendMessageA(editor, k.message, k.key, 1);
+    PumpMessages();
+    EXPECT_EQ(1, hosted.Effect()->KeyControl()->taken);
+    const std::vector<HostWindow::Key>& arrived = hosted.Host().keys;
+    ASSERT_EQ(3u, arrived.size());
+    for (size_t i = 0; i < arrived.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keys[3 + i].message, arrived[i].message);
+        EXPECT_EQ(keys[3 + i].key, arrived[i].virtualKey);
+    }
+}
+
 // The space bar on the keyboard, through the system's input queue, while the editor has the focus.
 TEST_F(GraphicsWindowInputTest, SpaceBarPressedOverTheEditorReachesTheHostWindow)
 {

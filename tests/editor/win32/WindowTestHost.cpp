@@ -47,6 +47,7 @@ RasterBitmap* TestEditorWindow::LoadBitmapResource(int resourceId, const char* f
 const IBounds WindowTestEffect::kKnobRect(10, 10, 70, 70);
 const IBounds WindowTestEffect::kMenuRect(90, 20, 170, 40);
 const IBounds WindowTestEffect::kSwitchRect(190, 20, 210, 40);
+const IBounds WindowTestEffect::kKeyRect(10, 80, 70, 110);
 
 WindowTestEffect::WindowTestEffect(VstHostCallback host, const WindowTestOptions& options) : VstTestEffect(host)
 {
@@ -58,6 +59,8 @@ WindowTestEffect::WindowTestEffect(VstHostCallback host, const WindowTestOptions
     window->AttachControl(new ISwitchControl(this, kSwitchRect.left, kSwitchRect.top, kCount,
                                              window->LoadImageResource(kSwitchImage, "switch.png", 2),
                                              IDrawBlend::kNone));
+    keyControl = new KeyTakingControl(this, kKeyRect);
+    window->AttachControl(keyControl);
     AttachEditor(window);
 }
 

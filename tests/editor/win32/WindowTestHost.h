@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/IControl.h"
 #include "editor/win32/IGraphicsWindow.h"
 #include "framework/vst2/VstTestEffect.h"
 
@@ -30,6 +31,22 @@ public:
     std::vector<IBounds> presented;
 };
 
+// A control without a parameter that uses one key, the letter K (key code 25), and counts it.
+class KeyTakingControl : public IControl
+{
+public:
+    static constexpr int kKeyK = 25;
+    using IControl::IControl;
+    bool KeyDown(int, int, int key) override
+    {
+        if (key != kKeyK) return false;
+        ++taken;
+        return true;
+    }
+    bool Render(IGraphicsCore*) override { return true; }
+    int taken = 0;
+};
+
 // How the test plug-in's editor is made.
 struct WindowTestOptions
 {
@@ -38,16 +55,20 @@ struct WindowTestOptions
 };
 
 // The adapter's test effect with a Windows editor of 240 × 120: a background, a knob on kWidth at
-// (10, 10) - (70, 70), a menu on kMode at (90, 20) - (170, 40) and a two-frame switch on kCount at
-// (190, 20) - (210, 40).
+// (10, 10) - (70, 70), a menu on kMode at (90, 20) - (170, 40), a two-frame switch on kCount at
+// (190, 20) - (210, 40) and a control that takes the K key at (10, 80) - (70, 110).
 class WindowTestEffect : public VstTestEffect
 {
 public:
     static constexpr int kEditorWidth = 240, kEditorHeight = 120;
-    static const IBounds kKnobRect, kMenuRect, kSwitchRect;
+    static const IBounds kKnobRect, kMenuRect, kSwitchRect, kKeyRect;
 
     WindowTestEffect(VstHostCallback host, const WindowTestOptions& options);
     TestEditorWindow* Window() const { return static_cast<TestEditorWindow*>(Editor()); }
+    KeyTakingControl* KeyControl() const { return keyControl; }
+
+private:
+    KeyTakingControl* keyControl;   // owned by the editor
 };
 
 // A window standing in for a host's editor frame, of the given client size, inside one top-level
