@@ -41,7 +41,8 @@ TEST_F(GraphicsWindowTest, OpensAChildOfTheHostWindowAtTheEditorsSize)
     char title[32] = {};
     GetWindowTextA(editor, title, sizeof title);
     EXPECT_STREQ("IEffect", title);
-    EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE), GetWindowLongA(editor, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_POPUP));
+    const LONG kinds = WS_CHILD | WS_VISIBLE | WS_POPUP;
+    EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE), GetWindowLongA(editor, GWL_STYLE) & kinds);
     RECT client;
     GetClientRect(editor, &client);
     EXPECT_EQ(WindowTestEffect::kEditorWidth, client.right);
