@@ -30,6 +30,9 @@ if(WIN32)
     # The editor's images travel as resources of the library itself.
     file(GLOB kelpa_resource_scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/img/*.rc)
     target_sources(Kelpa PRIVATE ${kelpa_resource_scripts})
+    # windres writes no dependency file, so a re-rendered image would not reach the library.
+    file(GLOB kelpa_images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/img/*.png)
+    set_source_files_properties(${kelpa_resource_scripts} PROPERTIES OBJECT_DEPENDS "${kelpa_images}")
 else()
     target_link_options(Kelpa PRIVATE -Wl,--version-script=${kelpa_exports_dir}/Kelpa.map)
     if(NOT KELPA_SANITIZE)   # the sanitizer runtime comes with the host executable

@@ -52,8 +52,13 @@ public:
 
     // A user edit: a changed value is stored, pushed and drawn again in the next frame too.
     void SetValueFromUser(double normalized);
-    // Asks for this control to be drawn in the next frame and the one after. Any thread.
-    void RequestRedraw() { redrawPending.store(true, std::memory_order_relaxed); }
+    // Asks for this control to be drawn at the next timer tick. Any thread: the pending flag carries
+    // a request that lands while the control is being drawn over into the next frame.
+    void RequestRedraw()
+    {
+        redrawPending.store(true, std::memory_order_relaxed);
+        needsRedraw.store(true, std::memory_order_relaxed);
+    }
 
     int ParamIndex() const { return paramIndex; }
     double Value() const { return value.load(std::memory_order_relaxed); }

@@ -5,6 +5,7 @@
 #include "raster/RasterFontFlags.h"
 #include "raster/RasterFontPlatform.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -51,7 +52,7 @@ RasterFont* IFontCache::FindOrCreate(const ITextStyle& style, RasterFontPlatform
         delete font;
         return nullptr;
     }
-    std::strncpy(entry->face, style.face, sizeof entry->face - 1);
+    std::snprintf(entry->face, sizeof entry->face, "%.31s", style.face);
     if (!entries.Add(entry)) {
         delete entry;
         return nullptr;

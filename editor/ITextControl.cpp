@@ -3,6 +3,7 @@
 #include "editor/IGraphicsCore.h"
 #include "editor/IPopupMenu.h"
 #include "framework/IEffectBase.h"
+#include "framework/IMutex.h"
 #include "framework/IParameter.h"
 
 #include <cmath>
@@ -20,8 +21,22 @@ ITextControl::~ITextControl() {}
 
 bool ITextControl::Render(IGraphicsCore* graphics)
 {
+    if (lockedSource) CopyLockedSource();
     if (!text.Get()[0]) return true;
     return graphics->RenderText(&textStyle, text.Get(), drawRect);
+}
+
+void ITextControl::CopyLockedSource()
+{
+    char copy[256];
+    if (plug) {
+        IMutexLock lock(plug->Mutex());
+        std::strncpy(copy, lockedSource, sizeof copy - 1);
+    } else {
+        std::strncpy(copy, lockedSource, sizeof copy - 1);
+    }
+    copy[sizeof copy - 1] = '\0';
+    text.Set(copy);
 }
 
 void ITextControl::SetText(const char* newText)

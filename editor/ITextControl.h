@@ -15,9 +15,17 @@ public:
     // A different text replaces the current one and is drawn at the next redraw.
     void SetText(const char* text);
     const char* Text() const { return text.Get(); }
+    // Shows `source` (zero-terminated, not owned), a text that other threads write under the
+    // plug-in's lock: it is copied under that lock whenever the control is drawn. Whoever writes
+    // it calls RequestRedraw afterwards.
+    void SetLockedSource(const char* source) { lockedSource = source; }
 
 protected:
     TextBuffer text;
+
+private:
+    void CopyLockedSource();
+    const char* lockedSource = nullptr;
 };
 
 // A parameter's display text for its current value (with its label when showLabel is set); a

@@ -1,6 +1,11 @@
 #include "effect/Kelpa.h"
 
+#include "editor/IControl.h"
+#include "editor/IGraphicsCore.h"
+#include "editor/IGraphicsPlatform.h"
+#include "editor/ITextControl.h"
 #include "effect/FactoryPrograms.h"
+#include "effect/KelpaEditorLayout.h"
 #include "effect/KelpaParameterTable.h"
 #include "framework/IMutex.h"
 
@@ -30,7 +35,39 @@ Kelpa::Kelpa(VstHostCallback host)
     DefineParameters();
     snapshots.CaptureDefaults();
     engine.SetHooks(this);
+    BuildEditor(NewPlatformGraphics(this, KelpaEditorLayout::kWidth, KelpaEditorLayout::kHeight, 0));
     AddFactoryPrograms();
+}
+
+// The layout's controls on this platform's editor, then attached: every parameter's value is
+// pushed to its controls and the surface is made. Without a window system there is no editor.
+void Kelpa::BuildEditor(IGraphicsCore* editor)
+{
+    if (!editor) return;
+    graphics = editor;
+    const KelpaEditorLayout::Built built = KelpaEditorLayout::Build(graphics, this, &midiLearn);
+    statusText = built.statusText;
+    presetNameIndex = built.presetNameIndex;
+    if (statusText) statusText->SetLockedSource(readoutText);
+    AttachEditor(graphics);
+}
+
+void Kelpa::RequestPresetNameRedraw()
+{
+    IControl* name = graphics ? graphics->GetControl(presetNameIndex) : nullptr;
+    if (name) name->RequestRedraw();
+}
+
+void Kelpa::PresetsChanged()
+{
+    IEffectVST::PresetsChanged();
+    RequestPresetNameRedraw();
+}
+
+void Kelpa::RefreshAllControls()
+{
+    IEffectVST::RefreshAllControls();
+    RequestPresetNameRedraw();
 }
 
 Kelpa::~Kelpa() = default;
@@ -80,6 +117,7 @@ void Kelpa::ParameterChanged(int index)
 void Kelpa::UpdateReadout(int index, double value)
 {
     FormatKelpaReadout(kKelpaParameters[index], value, readoutText, kReadoutCapacity);
+    if (statusText) statusText->RequestRedraw();   // the editor copies the text when it draws
 }
 
 void Kelpa::ProcessBlock(double** inputs, double** outputs, int frames)
@@ -127,12 +165,12 @@ void Kelpa::RunSnapshotRequests()
 void Kelpa::RunHostRefresh()
 {
     snapshots.RefreshHost();
-    engine.hostRefreshPending = false;
+    engine.ClearHostRefreshRequest();
 }
 
 void Kelpa::RunMorph()
 {
-    if (snapshots.MorphStep()) engine.hostRefreshPending = true;
+    if (snapshots.MorphStep()) engine.RequestHostRefresh();
 }
 
 void Kelpa::RunMidiLearnPush()

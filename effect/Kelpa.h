@@ -7,6 +7,9 @@
 #include "effect/dsp/KelpaSettings.h"
 #include "framework/vst2/IEffectVST.h"
 
+class IGraphicsCore;
+class ITextControl;
+
 // The effect: its identity and 74 parameters, the value readout, and the signal engine it delegates
 // ResetEngine, ParameterChanged and ProcessBlock to. One per plug-in instance, built by the entry point
 // with the host's callback. Parameter changes arrive on the host's and the editor's threads, blocks on
@@ -35,6 +38,9 @@ public:
     int LoadState(IStateChunk* chunk, int position) override;
     bool SerializeParams(IStateChunk* chunk) override;
     int UnserializeParams(IStateChunk* chunk, int position) override;
+    // Program changes and loads also redraw the program name in the editor.
+    void PresetsChanged() override;
+    void RefreshAllControls() override;
 
     // The readout text of the last parameter change with a readout ("" before the first). The editor's
     // status text shows it; written on whichever thread changed the parameter, under the lock.
@@ -46,8 +52,18 @@ public:
     const double* SnapshotA() const { return snapshots.SnapshotA(); }
     const double* SnapshotB() const { return snapshots.SnapshotB(); }
 
+    // Builds Kelpa's editor on `editor` (taking it over) and attaches it. The constructor does this
+    // with the platform's editor; tests give one of their own.
+    void BuildEditor(IGraphicsCore* editor);
+    // The editor this platform has (null for a plug-in without one), owned by the plug-in base;
+    // the value readout control and the program-name control's index in it.
+    IGraphicsCore* Graphics() const { return graphics; }
+    ITextControl* StatusText() const { return statusText; }
+    int PresetNameIndex() const { return presetNameIndex; }
+
 private:
     void DefineParameters();
+    void RequestPresetNameRedraw();
     void AddFactoryPrograms();
     void UpdateReadout(int index, double value);
 
@@ -64,4 +80,7 @@ private:
     KelpaMidiLearn midiLearn;
     KelpaState state;
     char readoutText[kReadoutCapacity] = {};
+    IGraphicsCore* graphics = nullptr;     // owned by the plug-in base once attached
+    ITextControl* statusText = nullptr;    // owned by the editor
+    int presetNameIndex = -1;
 };

@@ -5,6 +5,7 @@
 #include "framework/IMidiEvent.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -30,6 +31,7 @@ KelpaMidiLearn::KelpaMidiLearn(IEffectBase* effect) : effect(effect), queue(kQue
         learnedCc[j] = -1;
         ccValue[j] = 0.0;
         ccHeard[j] = false;
+        pushOwed[j] = false;
     }
 }
 
@@ -64,21 +66,19 @@ void KelpaMidiLearn::HoldBoundParameters()
     for (int j = 0; j < KelpaParam::kCount; ++j) {
         if (learnedCc[j] < 0 || !ccHeard[j]) continue;
         IParameter* parameter = effect->GetParam(j);
-        if (parameter) parameter->SetFromNormalized(ccValue[j]);
+        if (parameter) HoldBoundParameter(j, parameter);
     }
 }
 
+// The hold runs before the push, so a parameter the morph has just moved is owed one too; an
+// idle controller whose parameter nothing has touched sends nothing.
 void KelpaMidiLearn::ControlTickStep()
 {
     for (int j = 0; j < KelpaParam::kCount; ++j) {
         IParameter* parameter = effect->GetParam(j);
-        if (learnedCc[j] < 0 || !parameter) continue;
-        effect->BeginParamGesture(j);
-        effect->ReportParamValue(j, parameter->CurrentNormalized());
-        effect->EndParamGesture(j);
-        effect->SetParameterFromGUI(j, parameter->CurrentNormalized());
-        IEffectEditor* editor = effect->Editor();
-        if (editor) editor->UpdateControlsForParameter(j, parameter->Value(), false);
+        if (learnedCc[j] < 0 || !ccHeard[j] || !parameter) continue;
+        HoldBoundParameter(j, parameter);
+        if (pushOwed[j]) PushBoundParameter(j, parameter);
     }
 }
 
@@ -111,22 +111,56 @@ int KelpaMidiLearn::Binding(int index) const
     return index >= 0 && index < KelpaParam::kCount ? learnedCc[index] : -1;
 }
 
+bool KelpaMidiLearn::ArmLearn(int paramIndex)
+{
+    if (paramIndex < 0 || paramIndex >= KelpaParam::kCount) return false;
+    learnArmed[paramIndex].store(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool KelpaMidiLearn::ArmUnlearn(int paramIndex)
+{
+    if (paramIndex < 0 || paramIndex >= KelpaParam::kCount) return false;
+    unlearnArmed[paramIndex].store(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool KelpaMidiLearn::IsLearnArmed(int paramIndex) const
+{
+    return paramIndex >= 0 && paramIndex < KelpaParam::kCount &&
+           learnArmed[paramIndex].load(std::memory_order_relaxed);
+}
+
+bool KelpaMidiLearn::IsUnlearnArmed(int paramIndex) const
+{
+    return paramIndex >= 0 && paramIndex < KelpaParam::kCount &&
+           unlearnArmed[paramIndex].load(std::memory_order_relaxed);
+}
+
+// An exchange, so that an arm made between the read and the clear is not lost.
+bool KelpaMidiLearn::TakeLearnRequest(int index)
+{
+    return learnArmed[index].exchange(0, std::memory_order_relaxed) != 0;
+}
+
+bool KelpaMidiLearn::TakeUnlearnRequest(int index)
+{
+    return unlearnArmed[index].exchange(0, std::memory_order_relaxed) != 0;
+}
+
 void KelpaMidiLearn::HandleControlChange(const IMidiEvent& event)
 {
     const int controller = event.ControllerNumber();
     for (int j = 0; j < KelpaParam::kCount; ++j) {
-        if (learnArmed[j].load(std::memory_order_relaxed)) {
-            learnedCc[j] = controller;
-            learnArmed[j].store(0, std::memory_order_relaxed);
-        }
-        if (unlearnArmed[j].load(std::memory_order_relaxed)) {
+        if (TakeLearnRequest(j)) learnedCc[j] = controller;
+        if (TakeUnlearnRequest(j)) {
             learnedCc[j] = -1;
             ccHeard[j] = false;
-            unlearnArmed[j].store(0, std::memory_order_relaxed);
         }
         if (learnedCc[j] == controller) {
             ccValue[j] = event.ControllerValue(controller);
             ccHeard[j] = true;
+            pushOwed[j] = true;
         }
     }
 }
@@ -135,4 +169,27 @@ void KelpaMidiLearn::HandleProgramChange(const IMidiEvent& event)
 {
     effect->LoadPreset(event.ProgramNumber());   // a number without a program loads nothing
     effect->ReportProgramChange();
+}
+
+// A parameter that the hold has to move was moved by something else since the last push. Less
+// than a billionth of the range is rounding, not a move: the host refresh passes every parameter
+// through its normalized value, which shifts a shaped one by a few units in the last place.
+void KelpaMidiLearn::HoldBoundParameter(int index, IParameter* parameter)
+{
+    const double before = parameter->Value();
+    parameter->SetFromNormalized(ccValue[index]);
+    const double rounding = 1e-9 * (parameter->Max() - parameter->Min());
+    if (!(std::fabs(parameter->Value() - before) <= rounding)) pushOwed[index] = true;   // NaN moved too
+}
+
+// The controller's own normalized value goes to the host and through SetParameterFromGUI, so the
+// parameter ends exactly where the hold keeps it and the next hold finds nothing to undo.
+void KelpaMidiLearn::PushBoundParameter(int index, IParameter* parameter)
+{
+    pushOwed[index] = false;
+    effect->BeginParamGesture(index);
+    effect->SetParameterFromGUI(index, ccValue[index]);   // stores, tells the host, updates the engine
+    effect->EndParamGesture(index);
+    IEffectEditor* editor = effect->Editor();
+    if (editor) editor->UpdateControlsForParameter(index, parameter->Value(), false);
 }

@@ -30,6 +30,7 @@ bool IsNeverStored(int index)
 
 KelpaSnapshots::KelpaSnapshots(IEffectBase* effect, RandomSource* random) : effect(effect), random(random)
 {
+    for (std::atomic<bool>& request : requests) request.store(false, std::memory_order_relaxed);
     for (int i = 0; i < KelpaParam::kCount; ++i) snapshotA[i] = snapshotB[i] = 0.0;
 }
 
@@ -46,42 +47,34 @@ bool KelpaSnapshots::ParameterChanged(int index)
     if (index < KelpaParam::kStoreA || index > KelpaParam::kMatrixReset) return false;
     const IParameter* parameter = effect->GetParam(index);
     if (!parameter) return true;
-    const bool pressed = parameter->Value() != 0.0;
+    if (index == KelpaParam::kMorph) {
+        morphPosition.store(parameter->Value(), std::memory_order_relaxed);
+        return true;
+    }
+    if (parameter->Value() == 0.0) return true;   // released: a pending request stays
     switch (index) {
-    case KelpaParam::kStoreA: storeARequest = storeARequest || pressed; break;
-    case KelpaParam::kStoreB: storeBRequest = storeBRequest || pressed; break;
-    case KelpaParam::kMorph: morphPosition = parameter->Value(); break;
-    case KelpaParam::kRandomA: randomARequest = randomARequest || pressed; break;
-    case KelpaParam::kRandomB: randomBRequest = randomBRequest || pressed; break;
-    case KelpaParam::kMatrixReset: matrixResetRequest = matrixResetRequest || pressed; break;
+    case KelpaParam::kStoreA: RequestStoreA(); break;
+    case KelpaParam::kStoreB: RequestStoreB(); break;
+    case KelpaParam::kRandomA: RequestRandomA(); break;
+    case KelpaParam::kRandomB: RequestRandomB(); break;
+    case KelpaParam::kMatrixReset: RequestMatrixReset(); break;
     }
     return true;
 }
 
 void KelpaSnapshots::RunRequests()
 {
-    if (randomARequest) {
+    if (Take(kRandomARequest)) {
         Randomize(snapshotA);
-        randomARequest = false;
         morphPending = true;
     }
-    if (randomBRequest) {
+    if (Take(kRandomBRequest)) {
         Randomize(snapshotB);
-        randomBRequest = false;
         morphPending = true;
     }
-    if (matrixResetRequest) {
-        ResetMatrix();
-        matrixResetRequest = false;
-    }
-    if (storeARequest) {
-        Store(snapshotA);
-        storeARequest = false;
-    }
-    if (storeBRequest) {
-        Store(snapshotB);
-        storeBRequest = false;
-    }
+    if (Take(kMatrixResetRequest)) ResetMatrix();
+    if (Take(kStoreARequest)) Store(snapshotA);
+    if (Take(kStoreBRequest)) Store(snapshotB);
 }
 
 void KelpaSnapshots::RefreshHost()
@@ -97,8 +90,8 @@ void KelpaSnapshots::RefreshHost()
 bool KelpaSnapshots::MorphStep()
 {
     // Written so that a NaN on either side also counts as a move.
-    if (morphPosition == appliedMorph && !morphPending) return false;
-    const double m = morphPosition;
+    const double m = MorphPosition();
+    if (m == appliedMorph && !morphPending) return false;
     IEffectEditor* editor = effect->Editor();
     for (int i = 0; i < KelpaParam::kCount; ++i) {
         IParameter* parameter = effect->GetParam(i);

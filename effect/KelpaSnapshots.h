@@ -2,6 +2,8 @@
 
 #include "effect/dsp/KelpaSettings.h"
 
+#include <atomic>
+
 class IEffectBase;
 class RandomSource;
 
@@ -10,7 +12,8 @@ class RandomSource;
 // and the engine. Owned by Kelpa, which passes itself and its one random source in; the engine's
 // clocks decide when the steps run (the refresh once per two-second period).
 // ParameterChanged runs on whichever thread changed a snapshot control; the steps run on the audio
-// thread inside ProcessBlock; all under the plug-in's lock. Allocates nothing.
+// thread inside ProcessBlock; all under the plug-in's lock. The requests and the morph position
+// are what those threads share. Allocates nothing.
 class KelpaSnapshots
 {
 public:
@@ -25,6 +28,15 @@ public:
     // pending one alone, so a button released before the next block still acts once. "Morph"
     // records its position. Returns false, doing nothing, for every other index.
     bool ParameterChanged(int index);
+
+    // The buttons' requests, carried out once at the next block start. Any thread.
+    void RequestRandomA() { Raise(kRandomARequest); }
+    void RequestRandomB() { Raise(kRandomBRequest); }
+    void RequestMatrixReset() { Raise(kMatrixResetRequest); }
+    void RequestStoreA() { Raise(kStoreARequest); }
+    void RequestStoreB() { Raise(kStoreBRequest); }
+    // "Morph" as of its last change, 0 … 1.
+    double MorphPosition() const { return morphPosition.load(std::memory_order_relaxed); }
 
     // Block start: Random A, Random B, Matrix Reset, Store A, Store B, each if requested.
     void RunRequests();
@@ -41,19 +53,31 @@ public:
     const double* SnapshotA() const { return snapshotA; }
     const double* SnapshotB() const { return snapshotB; }
 
-    bool storeARequest = false;
-    bool storeBRequest = false;
-    bool randomARequest = false;
-    bool randomBRequest = false;
-    bool matrixResetRequest = false;
-    double morphPosition = 0.0;      // "Morph" as of its last change, 0 … 1
-    double appliedMorph = 0.0;       // the position last applied to the parameters
-    bool morphPending = false;       // a snapshot was randomized: apply the morph again
-
 private:
+    // In the order RunRequests carries them out.
+    enum Request {
+        kRandomARequest, kRandomBRequest, kMatrixResetRequest, kStoreARequest, kStoreBRequest, kRequestCount
+    };
+
+    void Raise(Request request) { requests[request].store(true, std::memory_order_relaxed); }
+    // Reads and clears a request in one step, so one raised meanwhile is not lost.
+    bool Take(Request request) { return requests[request].exchange(false, std::memory_order_relaxed); }
     void Randomize(double* snapshot);
     void ResetMatrix();
     void Store(double* snapshot);
+
+    // Shared between threads. Writer: the thread that changed a snapshot control (the host's,
+    // the editor's, or the audio thread's MIDI learn), through ParameterChanged. Reader: the audio
+    // thread, at the block start (requests, which it also clears) and the control tick (the
+    // morph position). Relaxed: each is a value of its own, and the plug-in's lock orders the
+    // rest.
+    std::atomic<bool> requests[kRequestCount];
+    std::atomic<double> morphPosition{0.0};
+    static_assert(std::atomic<double>::is_always_lock_free, "the audio thread takes no hidden lock");
+
+    // Audio thread only.
+    double appliedMorph = 0.0;       // the position last applied to the parameters
+    bool morphPending = false;       // a snapshot was randomized: apply the morph again
 
     IEffectBase* effect;
     RandomSource* random;

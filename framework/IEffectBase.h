@@ -114,9 +114,10 @@ public:
     void AttachOutputBuffers(float** outputs);
     void AttachOutputBuffers(double** outputs);
     // Each runs ProcessBlock over frames samples and forgets the attached buffers afterwards.
-    // A call longer than a scratch buffer in use runs as several shorter ProcessBlock calls;
-    // with a scratch buffer of no length at all, ProcessBlock is skipped and the host's
-    // replaced outputs get silence.
+    // ProcessBlock never gets more frames than the block size last set nor than a scratch buffer
+    // in use holds: a longer call runs as several shorter ProcessBlock calls. With a block size
+    // of 0 or less, or a scratch buffer of no length at all, ProcessBlock is skipped and the
+    // host's replaced outputs get silence. frames < 1 runs nothing.
     void ProcessBuffers(int frames);               // 64-bit: ProcessBlock writes the host's doubles
     void ProcessBuffersReplacing(int frames);      // 32-bit: outputs overwritten with float(scratch)
     void ProcessBuffersAccumulating(int frames);   // 32-bit: outputs += float(scratch)

@@ -78,24 +78,22 @@ void IEffectBase::ProcessBuffersAccumulating(int frames)
     RunFrame(frames, kAccumulate);
 }
 
-// Runs the call in pieces no longer than the shortest scratch buffer in use, so neither the
-// conversions nor ProcessBlock pass a buffer's end, whatever the host's frame count.
+// The one place a host call is cut into pieces. A piece is no longer than the block size last
+// set, so the effect's block never sees more, and no longer than the shortest scratch buffer in
+// use, so neither the conversions nor ProcessBlock pass a buffer's end. Without a usable piece
+// length (a block size of 0 or less, or no scratch) nothing runs.
 void IEffectBase::RunFrame(int frames, int floatMode)
 {
-    frames = std::max(frames, 0);
-    const int piece = SafeFrames(frames);
-    if (frames > 0 && piece == 0) {
-        SilenceHostOutputs(frames, floatMode);
-        DetachBuffers();
-        return;
+    if (frames > 0) {
+        const int piece = std::min(blockSize, SafeFrames(frames));
+        if (piece <= 0) SilenceHostOutputs(frames, floatMode);
+        for (int offset = 0; piece > 0 && offset < frames;) {
+            const int n = std::min(piece, frames - offset);
+            RunPiece(offset, n);
+            if (floatMode != kNoWriteBack) WriteFloatOutputs(offset, n, floatMode == kAccumulate);
+            offset += n;
+        }
     }
-    int offset = 0;
-    do {
-        const int n = std::min(piece, frames - offset);
-        RunPiece(offset, n);
-        if (floatMode != kNoWriteBack) WriteFloatOutputs(offset, n, floatMode == kAccumulate);
-        offset += n;
-    } while (offset < frames);
     DetachBuffers();
 }
 
@@ -155,8 +153,8 @@ void IEffectBase::WriteFloatOutputs(int offset, int frames, bool accumulate)
     }
 }
 
-// No scratch at all to run in: outputs that the call would replace get silence instead of
-// whatever the host left in them; accumulating outputs keep their contents.
+// No piece can run: outputs that the call would replace get silence instead of whatever the
+// host left in them; accumulating outputs keep their contents.
 void IEffectBase::SilenceHostOutputs(int frames, int floatMode)
 {
     for (int i = 0; i < outputCount; ++i) {

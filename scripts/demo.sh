@@ -82,7 +82,7 @@ render_programs() {
     run=$1
     plugin=$2
     input=$3
-    $run "$plugin" --info | python3 -c '
+    $run "$plugin" --info --json | python3 -c '
 import json, re, sys
 for p in json.load(sys.stdin)["programs"]:
     slug = re.sub(r"[^a-z0-9]+", "-", p["name"].lower()).strip("-")
@@ -99,6 +99,11 @@ elif have_win64; then
     target() { echo "Z:$out/$1"; }
     echo "== the eleven factory programs, under wine"
     render_programs "scripts/wine-run.sh $win64/tools/kelpa-host.exe" "Z:$root/$win64/Kelpa.dll" "Z:$out/demo-input.wav"
+fi
+
+if have_win64; then
+    echo "== the editor, under wine"
+    sh scripts/editor-screenshots.sh "$out" || echo "the editor screenshots failed"
 fi
 
 echo

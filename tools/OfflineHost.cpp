@@ -106,6 +106,62 @@ void OfflineHost::SetParameter(int index, float normalized)
     if (effect) effect->setParameter(effect, index, normalized);
 }
 
+float OfflineHost::Parameter(int index)
+{
+    return effect ? effect->getParameter(effect, index) : 0.0f;
+}
+
+std::string OfflineHost::ParameterName(int index)
+{
+    return Text(effGetParamName, index, kVstParamTextBytes);
+}
+
+std::string OfflineHost::ParameterDisplay(int index)
+{
+    return Text(effGetParamDisplay, index, kVstParamTextBytes);
+}
+
+std::string OfflineHost::ParameterLabel(int index)
+{
+    return Text(effGetParamLabel, index, kVstParamTextBytes);
+}
+
+std::string OfflineHost::ProgramName(int index)
+{
+    return Text(effGetProgramNameIndexed, index, kVstProgramNameBytes);
+}
+
+bool OfflineHost::SetParameterFromText(int index, const std::string& text)
+{
+    std::vector<char> copy(text.begin(), text.end());   // the interface passes it as non-const
+    copy.push_back('\0');
+    return Dispatch(effString2Parameter, index, 0, copy.data()) != 0;
+}
+
+bool OfflineHost::EditorSize(int* width, int* height)
+{
+    VstEditorRect* rect = nullptr;
+    if (!HasEditor() || Dispatch(effEditGetRect, 0, 0, &rect) == 0 || !rect) return false;
+    *width = rect->right - rect->left;
+    *height = rect->bottom - rect->top;
+    return *width > 0 && *height > 0;
+}
+
+bool OfflineHost::OpenEditor(void* parentWindow)
+{
+    return HasEditor() && Dispatch(effEditOpen, 0, 0, parentWindow) != 0;
+}
+
+void OfflineHost::CloseEditor()
+{
+    Dispatch(effEditClose);
+}
+
+void OfflineHost::EditorIdle()
+{
+    Dispatch(effEditIdle);
+}
+
 bool OfflineHost::LoadChunk(const std::string& file, bool bank, std::string* error)
 {
     std::vector<unsigned char> bytes;
@@ -248,6 +304,111 @@ std::string OfflineHost::Text(int32_t opcode, int32_t index, int capacity)
     Dispatch(opcode, index, 0, buffer.data());
     buffer.back() = '\0';
     return buffer.data();
+}
+
+std::string OfflineHost::FlagNames() const
+{
+    struct Named { int32_t bit; const char* name; };
+    static const Named kNames[] = {{kVstFlagHasEditor, "editor"}, {kVstFlagCanMono, "mono"},
+        {kVstFlagReplacing, "replacing"}, {kVstFlagChunks, "chunks"}, {kVstFlagInstrument, "instrument"},
+        {kVstFlagSilentWhenStopped, "silent when stopped"}, {kVstFlagDoubleReplacing, "double replacing"}};
+    std::string names;
+    int32_t rest = effect->flags;
+    for (const Named& n : kNames) {
+        if ((effect->flags & n.bit) == 0) continue;
+        names += names.empty() ? n.name : std::string(", ") + n.name;
+        rest &= ~n.bit;
+    }
+    if (rest != 0) {
+        char other[32];
+        std::snprintf(other, sizeof other, "%sother bits 0x%X", names.empty() ? "" : ", ", rest);
+        names += other;
+    }
+    if ((effect->flags & kVstFlagHasEditor) == 0) names += names.empty() ? "no editor" : ", no editor";
+    return names;
+}
+
+namespace {
+
+// Pads `text` with spaces to `width` characters (bytes; the plug-in's texts are ASCII).
+std::string Padded(const std::string& text, size_t width)
+{
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+size_t Widest(const std::vector<std::string>& texts, size_t least)
+{
+    for (const std::string& t : texts)
+        if (t.size() > least) least = t.size();
+    return least;
+}
+
+}  // namespace
+
+std::string OfflineHost::DescribeTable()
+{
+    std::ostringstream out;
+    WriteIdentity(out);
+    out << "\n";
+    WriteParameterTable(out);
+    out << "\n";
+    WriteProgramTable(out);
+    return out.str();
+}
+
+void OfflineHost::WriteIdentity(std::ostream& out)
+{
+    const intptr_t category = Dispatch(effGetPlugCategory);
+    const char* categoryName = category == kVstCategoryEffect  ? " (effect)"
+                               : category == kVstCategorySynth ? " (instrument)"
+                                                               : "";
+    const int current = static_cast<int>(Dispatch(effGetProgram));
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "0x%X", effect->flags);
+    out << "Effect     " << Text(effGetEffectName, 0, kVstEffectNameBytes) << "\n"
+        << "Vendor     " << Text(effGetVendorString, 0, kVstVendorTextBytes) << "\n"
+        << "Product    " << Text(effGetProductString, 0, kVstVendorTextBytes) << "\n"
+        << "Unique id  " << FourCharacters(effect->uniqueID) << "   version " << effect->version << "   VST "
+        << Dispatch(effGetVstVersion) << "   category " << category << categoryName << "\n"
+        << "Flags      " << flags << ": " << FlagNames() << "\n"
+        << "I/O        " << effect->numInputs << " inputs, " << effect->numOutputs << " outputs, latency "
+        << effect->initialDelay << " samples\n"
+        << "Program    " << current << " \"" << ProgramName(current) << "\"\n";
+}
+
+void OfflineHost::WriteParameterTable(std::ostream& out)
+{
+    const int count = ParameterCount();
+    std::vector<std::string> names(count), values(count), units(count);
+    for (int i = 0; i < count; ++i) {
+        names[i] = ParameterName(i);
+        values[i] = ParameterDisplay(i);
+        units[i] = ParameterLabel(i);
+    }
+    const size_t nameWidth = Widest(names, 4), valueWidth = Widest(values, 5), unitWidth = Widest(units, 5);
+    out << "Parameters (" << count << "): --param INDEX=NORMALIZED or --param \"NAME=VALUE\" in its units\n"
+        << "index | " << Padded("name", nameWidth) << " | " << Padded("value", valueWidth) << " | "
+        << Padded("units", unitWidth) << " | normalized\n"
+        << "------+-" << std::string(nameWidth, '-') << "-+-" << std::string(valueWidth, '-') << "-+-"
+        << std::string(unitWidth, '-') << "-+-----------\n";
+    for (int i = 0; i < count; ++i) {
+        char index[16], normalized[32];
+        std::snprintf(index, sizeof index, "%5d", i);
+        std::snprintf(normalized, sizeof normalized, "%.6f", Parameter(i));
+        out << index << " | " << Padded(names[i], nameWidth) << " | " << Padded(values[i], valueWidth) << " | "
+            << Padded(units[i], unitWidth) << " | " << normalized << "\n";
+    }
+}
+
+void OfflineHost::WriteProgramTable(std::ostream& out)
+{
+    const int current = static_cast<int>(Dispatch(effGetProgram));
+    out << "Programs (" << ProgramCount() << "): --program INDEX\n";
+    for (int i = 0; i < ProgramCount(); ++i) {
+        char index[16];
+        std::snprintf(index, sizeof index, "%5d", i);
+        out << index << " | " << ProgramName(i) << (i == current ? "   (current)" : "") << "\n";
+    }
 }
 
 std::string OfflineHost::DescribeJson()

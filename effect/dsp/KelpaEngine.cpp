@@ -118,7 +118,7 @@ void KelpaEngine::BlockStart()
 // The clock steps of one sample, before its signal: host refresh, control tick, jitter tick, MIDI.
 void KelpaEngine::RunSampleEvents(int sample)
 {
-    if (hostRefreshCounter == 0 && hostRefreshPending && hooks) hooks->RunHostRefresh();
+    if (hostRefreshCounter == 0 && HostRefreshRequested() && hooks) hooks->RunHostRefresh();
     if (controlCounter == 0) ControlTick();
     if (jitterCounter == 0) JitterTick();
     if (hooks) {

@@ -10,6 +10,7 @@
 #include "effect/dsp/StateVariableFilter.h"
 #include "effect/dsp/TableLfo.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The steps of a block that belong to the plug-in rather than to the signal path (snapshots, morph,
@@ -20,8 +21,8 @@ class KelpaEngineHooks
 public:
     // Block start, before the gain and the jitter period are taken: pending snapshot requests.
     virtual void RunSnapshotRequests() = 0;
-    // At a sample where the two-second refresh counter is 0 and hostRefreshPending is set: push every
-    // parameter through the framework again (the hook clears hostRefreshPending).
+    // At a sample where the two-second refresh counter is 0 and a host refresh is requested: push every
+    // parameter through the framework again (the hook clears the request).
     virtual void RunHostRefresh() = 0;
     // First two steps of the control tick: the morph, then the MIDI-learn push.
     virtual void RunMorph() = 0;
@@ -86,8 +87,12 @@ public:
     double GainFactor() const { return gainFactor; }              // linear, fixed for the block
     RandomSource& Random() { return random; }
 
+    // The morph's request to push every parameter again at the next start of the refresh period.
+    void RequestHostRefresh() { hostRefreshRequest.store(true, std::memory_order_relaxed); }
+    void ClearHostRefreshRequest() { hostRefreshRequest.store(false, std::memory_order_relaxed); }
+    bool HostRefreshRequested() const { return hostRefreshRequest.load(std::memory_order_relaxed); }
+
     KelpaSettings settings;            // written by the plug-in's ParameterChanged
-    bool hostRefreshPending = false;   // set by the morph, cleared by the host refresh hook
     bool sampleStepsActive = false;    // a MIDI event comes due in this block: every sample is a run
 
     // The signal blocks, readable (and settable) by the plug-in and by tests.
@@ -123,6 +128,11 @@ private:
     void Filter(StateVariableFilter& filter, int frames, double* x) const;
     void Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const;
     void WriteOutput(int frames, const double* wet, const double* dry, double* out) const;
+
+    // Writer: the plug-in's morph step raises it and its refresh hook clears it. Reader: RunSampleEvents.
+    // All on the audio thread inside ProcessBlock, under the plug-in's lock; declared like the plug-in's
+    // other requests, a relaxed atomic, which costs nothing here.
+    std::atomic<bool> hostRefreshRequest{false};
 
     KelpaEngineHooks* hooks = nullptr;
     double sampleRate = 44100.0;   // Hz

@@ -24,7 +24,7 @@ IEffectVST::IEffectVST(VstHostCallback host, int parameterCount, const char* cha
                        bool isInstrument)
     : IEffectBase(parameterCount, channelConfig, programCount, effectName, productName, makerName, vendorVersion,
                   uniqueId, makerId, latency, receivesMidi, stateAsChunk, isInstrument),
-      host(host), receivesMidi(receivesMidi), pieceInputs(4096), pieceOutputs(4096)
+      host(host), receivesMidi(receivesMidi)
 {
     TraceHook("IEffectVST::IEffectVST", __LINE__, "%s", effectName);
     FillEffectRecord(latency, programCount);
@@ -33,8 +33,6 @@ IEffectVST::IEffectVST(VstHostCallback host, int parameterCount, const char* cha
     SetInputConnections(0, InputCount(), true);
     SetOutputConnections(0, OutputCount(), true);
     SetBlockSize(1024);
-    pieceInputs.Resize(InputCount() * static_cast<int>(sizeof(void*)));
-    pieceOutputs.Resize(OutputCount() * static_cast<int>(sizeof(void*)));
 }
 
 IEffectVST::~IEffectVST()
@@ -269,72 +267,25 @@ void IEffectVST::VSTProcessDoubleReplacing(VstEffectRecord* effect, double** inp
     if (IEffectVST* plugin = PluginOf(effect)) plugin->RunProcessDouble(inputs, outputs, frames);
 }
 
-// The effect's block never sees more frames than the block size last set: a longer call runs in
-// pieces. With no usable block size nothing is processed and replaced outputs are silenced.
+// The processing frame cuts the call to the block size and runs it; the adapter only hands over
+// the host's buffers.
 void IEffectVST::RunProcess(float** inputs, float** outputs, int32_t frames, bool accumulate)
 {
     IMutexLock lock(Mutex());
     if (receivesMidi) Host(audioMasterWantMidi);
-    if (frames <= 0) return;
-    if (BlockSize() <= 0) {
-        if (!accumulate) Silence(outputs, frames);
-        return;
-    }
-    for (int done = 0; done < frames; done += BlockSize()) {
-        const int piece = frames - done < BlockSize() ? frames - done : BlockSize();
-        AttachInputBuffers(Advance(inputs, true, done));
-        AttachOutputBuffers(Advance(outputs, false, done));
-        if (accumulate) ProcessBuffersAccumulating(piece);
-        else ProcessBuffersReplacing(piece);
-    }
+    AttachInputBuffers(inputs);
+    AttachOutputBuffers(outputs);
+    if (accumulate) ProcessBuffersAccumulating(frames);
+    else ProcessBuffersReplacing(frames);
 }
 
 void IEffectVST::RunProcessDouble(double** inputs, double** outputs, int32_t frames)
 {
     IMutexLock lock(Mutex());
     if (receivesMidi) Host(audioMasterWantMidi);
-    if (frames <= 0) return;
-    if (BlockSize() <= 0) {
-        Silence(outputs, frames);
-        return;
-    }
-    for (int done = 0; done < frames; done += BlockSize()) {
-        const int piece = frames - done < BlockSize() ? frames - done : BlockSize();
-        AttachInputBuffers(Advance(inputs, true, done));
-        AttachOutputBuffers(Advance(outputs, false, done));
-        ProcessBuffers(piece);
-    }
-}
-
-// The host's pointer array for a piece starting `offset` frames in. Only the buffers the
-// processing frame will take are read: one per connected channel.
-template <typename Sample>
-Sample** IEffectVST::Advance(Sample** hostBuffers, bool inputs, int offset)
-{
-    if (!hostBuffers || offset == 0) return hostBuffers;
-    GrowBuffer& storage = inputs ? pieceInputs : pieceOutputs;
-    Sample** moved = static_cast<Sample**>(storage.Data());
-    const int count = inputs ? InputCount() : OutputCount();
-    if (!moved || storage.Size() < count * static_cast<int>(sizeof(void*))) return nullptr;
-    int taken = 0;
-    for (int c = 0; c < count; ++c) {
-        if (!(inputs ? IsInputConnected(c) : IsOutputConnected(c))) continue;
-        moved[taken] = hostBuffers[taken] ? hostBuffers[taken] + offset : nullptr;
-        ++taken;
-    }
-    return moved;
-}
-
-template <typename Sample>
-void IEffectVST::Silence(Sample** outputs, int frames)
-{
-    if (!outputs) return;
-    int taken = 0;
-    for (int c = 0; c < OutputCount(); ++c) {
-        if (!IsOutputConnected(c)) continue;
-        if (outputs[taken]) std::memset(outputs[taken], 0, sizeof(Sample) * static_cast<size_t>(frames));
-        ++taken;
-    }
+    AttachInputBuffers(inputs);
+    AttachOutputBuffers(outputs);
+    ProcessBuffers(frames);
 }
 
 float IEffectVST::VSTGetParameter(VstEffectRecord* effect, int32_t index)

@@ -46,10 +46,11 @@ public:
     bool SendMidiMessage(IMidiEvent* message) override;
     bool SendMidiMessages(const IMidiEvent* messages, int count) override;
 
-    // The record's callbacks. The process callbacks never hand the effect more frames than the
-    // block size last set (a longer call runs in pieces); with a block size of 0 or less nothing
-    // runs and replaced outputs get silence. VSTSetParameter clamps normalized values into 0 … 1
-    // and ignores NaN; VSTGetParameter gives 0 outside the parameter list.
+    // The record's callbacks. The process callbacks hand the call to the base's processing frame,
+    // so the effect never gets more frames than the block size last set (a longer call runs in
+    // pieces); with a block size of 0 or less nothing runs and replaced outputs get silence.
+    // VSTSetParameter clamps normalized values into 0 … 1 and ignores NaN; VSTGetParameter gives
+    // 0 outside the parameter list.
     static intptr_t VSTDispatcher(VstEffectRecord* effect, int32_t opcode, int32_t index, intptr_t value,
                                   void* ptr, float opt);
     static void VSTProcess(VstEffectRecord* effect, float** inputs, float** outputs, int32_t frames);
@@ -93,10 +94,6 @@ private:
     intptr_t MidiKeyName(VstKeyNameRecord* record);
     void RunProcess(float** inputs, float** outputs, int32_t frames, bool accumulate);
     void RunProcessDouble(double** inputs, double** outputs, int32_t frames);
-    template <typename Sample>
-    Sample** Advance(Sample** hostBuffers, bool inputs, int offset);
-    template <typename Sample>
-    void Silence(Sample** outputs, int frames);
 
     VstHostCallback host;
     VstEditorRect editorRect = {0, 0, 0, 0};   // pixels
@@ -107,6 +104,4 @@ private:
     IStateChunk programChunk;   // the last program chunk handed to the host
     IStateChunk bankChunk;      // the last bank chunk handed to the host
     VstEffectRecord effectRecord;
-    GrowBuffer pieceInputs;    // the host's input pointers moved on to the current piece
-    GrowBuffer pieceOutputs;   // the same for the outputs
 };

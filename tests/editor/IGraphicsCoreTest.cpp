@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -231,6 +234,35 @@ TEST_F(EditorTest, BackgroundIsInsertedFirstAndFillsItsImage)
     EXPECT_EQ(IBounds(0, 0, 200, 100), graphics.GetControl(0)->DrawRect());
     EXPECT_EQ(IDrawBlend::kCopy, graphics.GetControl(0)->Blend().method);
     EXPECT_EQ(-1, graphics.GetControl(0)->ParamIndex());
+}
+
+}  // namespace
+
+namespace {
+
+// The host's and the audio thread's updates land while the editor's thread draws: values and
+// redraw flags are shared without a lock (a thread sanitizer run watches this test), and the last
+// value is on screen after the next tick.
+TEST_F(EditorTest, UpdatesFromAnotherThreadReachTheNextTick)
+{
+    IKnobMultiControl* knob = new IKnobMultiControl(&effect, 0, 0, 0, graphics.LoadImageResource(kKnob60, "k.png", 60));
+    graphics.AttachControl(knob);
+    PushAllParameters();
+    graphics.CreateSurfaces();
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int i = 0; i <= 2000; ++i) graphics.UpdateControlsForParameter(0, i / 2000.0, true);
+        done = true;
+    });
+    while (!done) {
+        IBounds dirty;
+        if (graphics.CollectDirty(&dirty)) graphics.Redraw(dirty);
+    }
+    host.join();
+    IBounds dirty;
+    if (graphics.CollectDirty(&dirty)) graphics.Redraw(dirty);
+    EXPECT_EQ(1.0, knob->Value());
+    EXPECT_EQ(RecordingGraphics::FrameColour(60), graphics.Surface()->Row(30)[30]);
 }
 
 }  // namespace

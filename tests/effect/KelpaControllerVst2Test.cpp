@@ -1,5 +1,6 @@
 // Snapshots, MIDI learn, state and programs as a host meets them: through the entry point, the
 // dispatcher, the process and parameter callbacks, and a host callback that records what it hears.
+#include "effect/ControllerTestEffect.h"
 #include "effect/FactoryPrograms.h"
 #include "effect/Kelpa.h"
 #include "effect/KelpaState.h"
@@ -56,6 +57,11 @@ public:
         double* buffers[2] = {left.data(), right.data()};
         record->processDoubleReplacing(record, buffers, buffers, frames);
     }
+    // Seconds of audio at 44100 Hz in host blocks of 512 frames.
+    void ProcessSeconds(int seconds)
+    {
+        for (int left = seconds * 44100; left > 0; left -= 512) Process(left < 512 ? left : 512);
+    }
     // Short MIDI messages: {offset, status, data 1, data 2} each.
     void SendMidi(std::vector<std::vector<int>> messages)
     {
@@ -105,6 +111,19 @@ private:
 
 const int kTwoSeconds = 88200;   // samples at 44100 Hz
 const int kTick = 882;           // control period at 44100 Hz
+
+// What reached the host about one parameter as gestures and values, in order: "B", "A<value>", "E".
+std::string ParameterCalls(const Vst2Plugin& plugin, int index)
+{
+    std::string text;
+    for (const HostCall& call : plugin.calls) {
+        if (call.index != index) continue;
+        if (call.opcode == audioMasterBeginEdit) text += "B ";
+        if (call.opcode == audioMasterAutomate) text += "A" + std::to_string(call.opt) + " ";
+        if (call.opcode == audioMasterEndEdit) text += "E ";
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -180,8 +199,8 @@ TEST(KelpaControllerVst2, StateSavedAndLoadedIntoAFreshInstanceRestoresEverythin
     original.Set(kRandomA, 1.0f);
     original.Process(64);
     original.Set(kRandomA, 0.0f);   // a saved 1 would randomize again on every load
-    original.Effect().MidiLearn().learnArmed[kTime] = 1;
-    original.Effect().MidiLearn().learnArmed[kFreeze] = 1;
+    original.Effect().MidiLearn().ArmLearn(kTime);
+    original.Effect().MidiLearn().ArmLearn(kFreeze);
     original.SendMidi({{0, 0xB2, 74, 100}});
     original.Process(kTick);
     EXPECT_EQ(74, original.Effect().MidiLearn().Binding(kTime));
@@ -211,7 +230,7 @@ TEST(KelpaControllerVst2, StateSavedAndLoadedIntoAFreshInstanceRestoresEverythin
 TEST(KelpaControllerVst2, ControlAndProgramChangesActAtTheirSampleOffsets)
 {
     Vst2Plugin plugin;
-    plugin.Effect().MidiLearn().learnArmed[kSize] = 1;
+    plugin.Effect().MidiLearn().ArmLearn(kSize);
     plugin.SendMidi({{0, 0xB0, 20, 127}});
     plugin.Process(16);
     ASSERT_EQ(200.0, plugin.Value(kSize));
@@ -242,24 +261,98 @@ TEST(KelpaControllerVst2, ControlAndProgramChangesActAtTheirSampleOffsets)
     EXPECT_EQ(2, plugin.Count(audioMasterUpdateDisplay, 0));
 }
 
-TEST(KelpaControllerVst2, BoundParameterIsAnnouncedToTheHostAtEveryControlTick)
+// A learned controller that sends one value reaches the host as one gesture; while it stays
+// idle, nothing more goes to the host.
+TEST(KelpaControllerVst2, IdleLearnedControllerSendsOneGestureAndThenNothing)
 {
     Vst2Plugin plugin;
-    plugin.Effect().MidiLearn().learnArmed[kCutoff] = 1;
-    plugin.SendMidi({{0, 0xB0, 21, 127}});
-    plugin.Process(1);
-    plugin.calls.clear();
-    plugin.Set(kCutoff, 0.2f);   // automation lasts until the next sample
-    plugin.Process(3 * kTick);
-    EXPECT_EQ(3, plugin.Count(audioMasterBeginEdit, kCutoff));
-    EXPECT_EQ(3, plugin.Count(audioMasterEndEdit, kCutoff));
-    EXPECT_EQ(6, plugin.Count(audioMasterAutomate, kCutoff));
-    for (const HostCall& call : plugin.calls) {
-        if (call.opcode == audioMasterAutomate) {
-            EXPECT_EQ(1.0f, call.opt);
-        }
+    plugin.Effect().MidiLearn().ArmLearn(kCutoff);
+    // 111 / 127 gives a plain cutoff that a round trip through its normalized value does not keep
+    // exactly: the push itself must leave nothing for the next hold to undo.
+    plugin.SendMidi({{0, 0xB0, 21, 111}});
+    plugin.ProcessSeconds(4);
+    EXPECT_EQ("B A" + std::to_string(111.0f / 127.0f) + " E ", ParameterCalls(plugin, kCutoff));
+    EXPECT_EQ(3u, plugin.calls.size()) << "nothing else reaches the host";
+}
+
+// A state binds "Time" to a controller that has sent nothing to this instance: nothing is pushed
+// until it does, and then once.
+TEST(KelpaControllerVst2, BindingLoadedFromAStateStaysSilentUntilItsControllerSends)
+{
+    Vst2Plugin original;
+    original.Effect().MidiLearn().ArmLearn(kTime);
+    original.SendMidi({{0, 0xB0, 74, 100}});
+    original.Process(kTick);
+    const std::string chunk = original.Chunk(1);
+
+    Vst2Plugin fresh;
+    ASSERT_EQ(1, fresh.SetChunk(1, chunk));
+    const double loaded = fresh.Value(kTime);
+    fresh.calls.clear();
+    fresh.ProcessSeconds(4);
+    EXPECT_EQ("", ParameterCalls(fresh, kTime));
+    EXPECT_EQ(loaded, fresh.Value(kTime));
+    fresh.SendMidi({{0, 0xB0, 74, 0}});
+    fresh.ProcessSeconds(4);
+    EXPECT_EQ("B A0.000000 E ", ParameterCalls(fresh, kTime));
+    EXPECT_EQ(fresh.Effect().GetParam(kTime)->Min(), fresh.Value(kTime));
+}
+
+// Whatever moves a bound parameter away from its controller's value (host automation, the editor,
+// a state with the same binding, the morph), one gesture brings the host, the engine and the
+// editor back to the controller's value; the controller's next value is pushed as one more.
+TEST(KelpaControllerVst2, MovedBoundParameterIsPushedBackOnceAndFollowsTheNextValue)
+{
+    struct Case { const char* what; void (*move)(Vst2Plugin&); };
+    const Case cases[] = {
+        {"host automation", [](Vst2Plugin& p) { p.Set(kCutoff, 0.2f); }},
+        {"the editor", [](Vst2Plugin& p) { p.Effect().SetParameterFromGUI(kCutoff, 0.2); }},
+        {"a state with the same binding", [](Vst2Plugin& p) {
+             p.Set(kCutoff, 0.2f);
+             const std::string chunk = p.Chunk(1);
+             p.ProcessSeconds(1);
+             p.SetChunk(1, chunk);
+         }},
+        {"the morph", [](Vst2Plugin& p) {   // a randomized snapshot B re-applies the crossfade
+             p.Set(kRandomB, 1.0f);
+             p.Set(kRandomB, 0.0f);
+         }},
+    };
+    const std::string pushed = "B A" + std::to_string(111.0f / 127.0f) + " E ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vst2Plugin plugin;
+        std::vector<RecordingEditor::Update> editor;
+        plugin.Effect().AttachEditor(new RecordingEditor(&editor));
+        plugin.Effect().MidiLearn().ArmLearn(kCutoff);
+        plugin.SendMidi({{0, 0xB0, 21, 111}});
+        plugin.ProcessSeconds(1);
+        const double held = plugin.Value(kCutoff);
+        ASSERT_NE(plugin.Effect().GetParam(kCutoff)->Max(), held);
+
+        c.move(plugin);
+        plugin.calls.clear();
+        editor.clear();
+        plugin.ProcessSeconds(4);
+        EXPECT_EQ(1, plugin.Count(audioMasterBeginEdit, kCutoff));
+        EXPECT_EQ(1, plugin.Count(audioMasterEndEdit, kCutoff));
+        EXPECT_EQ(0u, ParameterCalls(plugin, kCutoff).find(pushed));
+        EXPECT_EQ(held, plugin.Value(kCutoff));
+        // After the morph the host refresh passes it through its normalized value: equal to rounding.
+        EXPECT_DOUBLE_EQ(held, plugin.Effect().Engine().settings.cutoff);
+        ASSERT_FALSE(editor.empty());
+        EXPECT_EQ(held, editor.back().value);
+
+        plugin.calls.clear();
+        plugin.SendMidi({{0, 0xB0, 21, 0}});
+        plugin.ProcessSeconds(4);
+        EXPECT_EQ("B A0.000000 E ", ParameterCalls(plugin, kCutoff));
+        EXPECT_EQ(20.0, plugin.Value(kCutoff));
+        EXPECT_EQ(20.0, plugin.Effect().Engine().settings.cutoff);
+        EXPECT_EQ(0.0f, plugin.record->getParameter(plugin.record, kCutoff));
+        EXPECT_EQ(20.0, editor.back().value);
+        EXPECT_FALSE(editor.back().normalized);
     }
-    EXPECT_EQ(11000.0, plugin.Value(kCutoff));
 }
 
 TEST(KelpaControllerVst2, AutomatedSnapshotControlsActAndTheMorphReachesTheHostEveryTwoSeconds)
@@ -306,8 +399,8 @@ TEST(KelpaControllerVst2, HoldingLearnedParametersPerRunSoundsLikeHoldingThemPer
         Kelpa effect(nullptr);
         effect.Engine().Reseed(5);
         effect.ResetEngine();
-        effect.MidiLearn().learnArmed[kSize] = 1;
-        effect.MidiLearn().learnArmed[kCutoff] = 1;
+        effect.MidiLearn().ArmLearn(kSize);
+        effect.MidiLearn().ArmLearn(kCutoff);
         IMidiEvent learn;
         learn.status = 0xB0;
         learn.data1 = 20;

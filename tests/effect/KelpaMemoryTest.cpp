@@ -1,4 +1,8 @@
+#include "editor/IImageCache.h"
+#include "editor/RecordingGraphics.h"
 #include "effect/Kelpa.h"
+#include "effect/KelpaEditorLayout.h"
+#include "raster/RasterBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +69,41 @@ TEST(Kelpa, AnInstanceAt44100HzHoldsUnderTenMegabytes)
         EXPECT_GT(instanceBytes, 64LL * 11466 * 8);   // at least the voices' buffers: the count is real
     }
     EXPECT_EQ(before, liveBytes);
+}
+
+// With its editor an instance adds its controls and its 910 × 547 drawing surface (about 2 MB);
+// the images are decoded once per process and shared, so a second instance does not pay for them.
+TEST(Kelpa, AnInstanceWithItsEditorStaysUnderTenMegabytes)
+{
+    IImageCache::Process().Clear();
+    const RecordingGraphics::ImageSpec sizes[] = {{910, 547, 1}, {60, 3600, 60}, {30, 1800, 60}, {120, 7200, 60},
+                                                  {60, 120, 2},  {60, 120, 2},   {60, 120, 2},   {60, 120, 2},
+                                                  {240, 60, 2},  {80, 40, 2},    {20, 40, 2},    {20, 40, 2}};
+    auto editorFor = [&](Kelpa* kelpa) {
+        RecordingGraphics* graphics =
+            new RecordingGraphics(kelpa, KelpaEditorLayout::kWidth, KelpaEditorLayout::kHeight, 0);
+        for (int i = 0; i < 12; ++i) graphics->images[KelpaEditorLayout::kImages[i].id] = sizes[i];
+        return graphics;
+    };
+    Kelpa first(nullptr);
+    first.BuildEditor(editorFor(&first));   // decodes the shared images
+    const long long before = liveBytes;
+    {
+        Kelpa second(nullptr);
+        second.SetSampleRate(44100.0);
+        second.ResetEngine();
+        second.BuildEditor(editorFor(&second));
+        // Bitmaps keep their pixels outside operator new (a DIB section on Windows): the surface is
+        // added by its size.
+        RasterBitmap* surface = second.Graphics()->Surface();
+        ASSERT_NE(nullptr, surface);
+        const long long surfaceBytes = 4LL * surface->Span() * surface->Height();
+        const long long instanceBytes = liveBytes - before + surfaceBytes;
+        std::printf("one instance with its editor at 44100 Hz: %lld bytes (%.2f MB); images shared: %d\n",
+                    instanceBytes, instanceBytes / 1048576.0, IImageCache::Process().Count());
+        EXPECT_LT(instanceBytes, 10LL * 1024 * 1024);
+        EXPECT_EQ(12, IImageCache::Process().Count());
+    }
+    EXPECT_EQ(before, liveBytes);
+    IImageCache::Process().Clear();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -14,7 +15,7 @@ const int kProgramChange = 0xC0;
 // Binds `index` to `controller` the way the editor's "Midi Learn" does, with a first value.
 void Learn(ControllerTestEffect& effect, int index, int controller, int value)
 {
-    effect.midiLearn.learnArmed[index] = 1;
+    effect.midiLearn.ArmLearn(index);
     effect.Send(0, kControlChange, controller, value);
     effect.Run(1);
 }
@@ -30,17 +31,19 @@ TEST(KelpaMidiLearn, LearnBindsTheNextControllerOnAnyChannelAndTheParameterJumps
         ControllerTestEffect effect;
         effect.Run(1);   // past the first control tick
         effect.hostCalls.clear();
-        effect.midiLearn.learnArmed[kSize] = 1;
+        effect.midiLearn.ArmLearn(kSize);
         effect.Send(0, 0xB4, 20, c.value);   // channel 5
         effect.Run(8);
         EXPECT_EQ(20, effect.midiLearn.Binding(kSize));
-        EXPECT_EQ(0, effect.midiLearn.learnArmed[kSize]);
+        EXPECT_FALSE(effect.midiLearn.IsLearnArmed(kSize));
         EXPECT_EQ(c.expectedSize, effect.Value(kSize));
         EXPECT_EQ(0, effect.CountHostCalls('A', kSize)) << "host and engine wait for the control tick";
     }
 }
 
-TEST(KelpaMidiLearn, ControlTickAnnouncesEveryBoundParameterAndHoldsItAtItsController)
+// Both controllers have sent a value since the last tick (and "Size" was moved besides): each
+// parameter goes to the host as one gesture and to the editor; the tick after sends nothing.
+TEST(KelpaMidiLearn, ControlTickPushesBoundParametersWithSomethingNewAndHoldsThemAtTheirControllers)
 {
     ControllerTestEffect effect;
     std::vector<RecordingEditor::Update> updates;
@@ -58,10 +61,10 @@ TEST(KelpaMidiLearn, ControlTickAnnouncesEveryBoundParameterAndHoldsItAtItsContr
         order += call.kind;
         order += std::to_string(call.index) + " ";
     }
-    EXPECT_EQ("B0 A0 E0 A0 B13 A13 E13 A13 ", order);
-    ASSERT_EQ(8u, effect.hostCalls.size());
+    EXPECT_EQ("B0 A0 E0 B13 A13 E13 ", order);
+    ASSERT_EQ(6u, effect.hostCalls.size());
     EXPECT_EQ(1.0, effect.hostCalls[1].value);
-    EXPECT_EQ(0.0, effect.hostCalls[5].value);
+    EXPECT_EQ(0.0, effect.hostCalls[4].value);
     EXPECT_EQ(200.0, effect.Value(kSize));
     EXPECT_EQ(20.0, effect.Value(kCutoff));
     EXPECT_EQ((std::vector<int>{kSize, kCutoff}), effect.changed);
@@ -69,6 +72,10 @@ TEST(KelpaMidiLearn, ControlTickAnnouncesEveryBoundParameterAndHoldsItAtItsContr
     EXPECT_EQ(kSize, updates[0].index);
     EXPECT_EQ(200.0, updates[0].value);
     EXPECT_FALSE(updates[0].normalized);
+
+    effect.Run(3 * effect.ControlPeriod());
+    EXPECT_EQ(6u, effect.hostCalls.size()) << "idle controllers send nothing";
+    EXPECT_EQ(2u, updates.size());
 }
 
 TEST(KelpaMidiLearn, ControllerTakesEffectAtTheSampleOfItsOffsetInArrivalOrder)
@@ -143,7 +150,7 @@ TEST(KelpaMidiLearn, UnlearnAndLearnWaitForTheNextControlChange)
 {
     ControllerTestEffect effect;
     Learn(effect, kCutoff, 20, 127);
-    effect.midiLearn.unlearnArmed[kCutoff] = 1;
+    effect.midiLearn.ArmUnlearn(kCutoff);
     effect.Run(32);
     EXPECT_EQ(20, effect.midiLearn.Binding(kCutoff)) << "in force until a control change arrives";
     effect.Send(0, kControlChange, 20, 0);
@@ -152,10 +159,10 @@ TEST(KelpaMidiLearn, UnlearnAndLearnWaitForTheNextControlChange)
     EXPECT_EQ(11000.0, effect.Value(kCutoff)) << "the message that unbinds does not move it";
 
     // Armed both ways: ends unbound. Several armed: all take the same controller.
-    effect.midiLearn.learnArmed[kCutoff] = 1;
-    effect.midiLearn.unlearnArmed[kCutoff] = 1;
-    effect.midiLearn.learnArmed[kTime] = 1;
-    effect.midiLearn.learnArmed[kRatio] = 1;
+    effect.midiLearn.ArmLearn(kCutoff);
+    effect.midiLearn.ArmUnlearn(kCutoff);
+    effect.midiLearn.ArmLearn(kTime);
+    effect.midiLearn.ArmLearn(kRatio);
     effect.Send(0, kControlChange, 7, 127);
     effect.Run(1);
     EXPECT_EQ(-1, effect.midiLearn.Binding(kCutoff));
@@ -163,6 +170,35 @@ TEST(KelpaMidiLearn, UnlearnAndLearnWaitForTheNextControlChange)
     EXPECT_EQ(7, effect.midiLearn.Binding(kRatio));
     EXPECT_EQ(1000.0, effect.Value(kTime));
     EXPECT_EQ(2.0, effect.Value(kRatio));
+}
+
+// The editor's controls arm by parameter index: only indices of the table take, and a request
+// stays until a control change consumes it.
+TEST(KelpaMidiLearn, ArmingTakesIndicesOfTheTableAndLastsUntilTheNextControlChange)
+{
+    ControllerTestEffect effect;
+    for (int index : {-1, static_cast<int>(kCount), INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(effect.midiLearn.ArmLearn(index));
+        EXPECT_FALSE(effect.midiLearn.ArmUnlearn(index));
+        EXPECT_FALSE(effect.midiLearn.IsLearnArmed(index));
+        EXPECT_FALSE(effect.midiLearn.IsUnlearnArmed(index));
+    }
+    EXPECT_TRUE(effect.midiLearn.ArmLearn(0));
+    EXPECT_TRUE(effect.midiLearn.ArmLearn(kCount - 1));
+    EXPECT_TRUE(effect.midiLearn.ArmUnlearn(kCutoff));
+    effect.Run(3 * effect.ControlPeriod());
+    EXPECT_TRUE(effect.midiLearn.IsLearnArmed(0));
+    EXPECT_TRUE(effect.midiLearn.IsLearnArmed(kCount - 1));
+    EXPECT_TRUE(effect.midiLearn.IsUnlearnArmed(kCutoff));
+    effect.Send(0, kControlChange, 9, 10);
+    effect.Run(1);
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(effect.midiLearn.IsLearnArmed(i));
+        EXPECT_FALSE(effect.midiLearn.IsUnlearnArmed(i));
+        EXPECT_EQ(i == 0 || i == kCount - 1 ? 9 : -1, effect.midiLearn.Binding(i));
+    }
 }
 
 TEST(KelpaMidiLearn, ProgramChangeLoadsTheProgramAndAlwaysAsksTheHostToRefresh)
@@ -195,7 +231,6 @@ TEST(KelpaMidiLearn, LoadedBindingWaitsForItsControllerInsteadOfDroppingToTheMin
     ControllerTestEffect saved;
     Learn(saved, kSize, 20, 127);
     Learn(saved, kCutoff, 21, 0);
-    saved.midiLearn.ccValue[kSize] = 0.0;   // what a fresh instance holds
     saved.GetParam(kSize)->SetValue(150.0);
     IStateChunk chunk;
     ASSERT_TRUE(saved.SaveState(&chunk));

@@ -86,7 +86,7 @@ TEST(KelpaState, RecordRestoresValuesSnapshotsAndBindingsInAFreshInstance)
             EXPECT_EQ(original.snapshots.SnapshotB()[i], fresh.snapshots.SnapshotB()[i]);
             EXPECT_EQ(original.midiLearn.Binding(i), fresh.midiLearn.Binding(i));
         }
-        EXPECT_EQ(0.3, fresh.snapshots.morphPosition) << "the loaded morph is re-applied at the next tick";
+        EXPECT_EQ(0.3, fresh.snapshots.MorphPosition()) << "the loaded morph is re-applied at the next tick";
         IStateChunk again;
         ASSERT_TRUE(fresh.SaveState(&again));
         ASSERT_EQ(kRecordBytes, again.Size());

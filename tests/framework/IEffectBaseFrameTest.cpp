@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -130,12 +131,14 @@ TEST(IEffectBase, DoublePathHandsTheHostsBuffersThrough)
     EXPECT_EQ(host.inD[1], effect.inputSeen[1]);
 }
 
-// Calls longer than the scratch buffers run as pieces that fit them; the result is the same.
-TEST(IEffectBase, LongCallsRunInPiecesThatFitTheScratchBuffers)
+// The frame is the one place a host call is cut: pieces fit both the block size and the
+// scratch buffers in use, and the outputs are whole across the joins.
+TEST(IEffectBase, LongCallsRunInPiecesOfTheBlockSize)
 {
     const struct { const char* what; Path path; bool output1; std::vector<int> calls; } kCases[] = {
-        {"32-bit uses scratch", kReplacing, true, {16, 16, 8}},
-        {"64-bit, all connected, needs no scratch", kDouble, true, {40}},
+        {"32-bit replacing", kReplacing, true, {16, 16, 8}},
+        {"32-bit accumulating", kAccumulating, true, {16, 16, 8}},
+        {"64-bit, all connected", kDouble, true, {16, 16, 8}},
         {"64-bit with an unconnected output", kDouble, false, {16, 16, 8}},
     };
     for (const auto& c : kCases) {
@@ -145,42 +148,62 @@ TEST(IEffectBase, LongCallsRunInPiecesThatFitTheScratchBuffers)
         HostBuffers host(40);
         RunCall(effect, host, c.path, 40);
         EXPECT_EQ(c.calls, effect.calls);
-        for (int j = 0; j < 40; ++j) ASSERT_EQ(1020.0 + 2 * j, host.Out(c.path, 0, j)) << "sample " << j;
+        const double added = c.path == kAccumulating ? 5.0 : 0.0;   // the host's samples
+        for (int j = 0; j < 40; ++j) {
+            ASSERT_EQ(1020.0 + added + 2 * j, host.Out(c.path, 0, j)) << "sample " << j;
+            if (c.output1) {
+                ASSERT_EQ(2040.0 + added + 2 * j, host.Out(c.path, 1, j)) << "sample " << j;
+            }
+        }
     }
 }
 
+// A scratch buffer that could not grow to the block size limits the pieces that use it; a
+// 64-bit call with every channel connected uses none and still runs in block-size pieces.
 TEST(IEffectBase, ScratchThatCouldNotGrowBoundsThePieces)
 {
-    ProbeEffect effect;
-    effect.SetBlockSize(64);
-    effect.SetInputConnections(0, 2, true);
-    effect.SetOutputConnections(0, 2, true);
-    {
-        AllocationLimit limit(0);
-        effect.SetBlockSize(100000);
-    }
-    EXPECT_EQ(100000, effect.BlockSize());
-    HostBuffers host(1000);
-    RunCall(effect, host, kReplacing, 1000);
-    ASSERT_FALSE(effect.calls.empty());
-    for (int frames : effect.calls) EXPECT_LE(frames, 64);
-    for (int j = 0; j < 1000; ++j) ASSERT_EQ(2040.0 + 2 * j, host.Out(kReplacing, 1, j)) << "sample " << j;
-}
-
-// With no scratch at all the block cannot run: replaced outputs get silence, accumulated ones
-// keep what the host had.
-TEST(IEffectBase, NoScratchSkipsTheBlock)
-{
-    const struct { Path path; float expected; } kCases[] = {{kReplacing, 0.0f}, {kAccumulating, 5.0f}};
+    const struct { Path path; int longest; } kCases[] = {{kReplacing, 64}, {kDouble, 1000}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.path);
+        ProbeEffect effect(64);   // both channels connected
+        {
+            AllocationLimit limit(0);
+            effect.SetBlockSize(100000);
+        }
+        EXPECT_EQ(100000, effect.BlockSize());
+        HostBuffers host(1000);
+        RunCall(effect, host, c.path, 1000);
+        ASSERT_FALSE(effect.calls.empty());
+        int longest = 0;
+        for (int frames : effect.calls) longest = std::max(longest, frames);
+        EXPECT_EQ(c.longest, longest);
+        for (int j = 0; j < 1000; ++j) ASSERT_EQ(2040.0 + 2 * j, host.Out(c.path, 1, j)) << "sample " << j;
+    }
+}
+
+// Without a block size or any scratch the block cannot run: replaced outputs get silence,
+// accumulated ones keep what the host had. A call of no frames runs nothing and writes nothing.
+TEST(IEffectBase, NoBlockSizeOrScratchSkipsTheBlock)
+{
+    const struct { const char* what; int blockSize; Path path; int frames; double expected; } kCases[] = {
+        {"never set, replacing", 0, kReplacing, 16, 0.0},
+        {"never set, accumulating", 0, kAccumulating, 16, 5.0},
+        {"never set, 64-bit with every channel connected", 0, kDouble, 16, 0.0},
+        {"negative, 64-bit", -8, kDouble, 16, 0.0},
+        {"negative, accumulating", -8, kAccumulating, 16, 5.0},
+        {"no frames", 16, kReplacing, 0, 5.0},
+        {"negative frames", 16, kDouble, -4, 5.0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
         ProbeEffect effect;   // block size never set: empty scratch buffers
+        if (c.blockSize != 0) effect.SetBlockSize(c.blockSize);
         effect.SetInputConnections(0, 2, true);
         effect.SetOutputConnections(0, 2, true);
         HostBuffers host(16);
-        RunCall(effect, host, c.path, 16);
+        RunCall(effect, host, c.path, c.frames);
         EXPECT_TRUE(effect.calls.empty());
-        for (int j = 0; j < 16; ++j) ASSERT_EQ(c.expected, host.outF[0][j]);
+        for (int j = 0; j < 16; ++j) ASSERT_EQ(c.expected, host.Out(c.path, 0, j)) << "sample " << j;
     }
 }
 

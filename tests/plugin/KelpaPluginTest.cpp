@@ -283,3 +283,28 @@ TEST(KelpaPlugin, BothEntryPointsMakeAnEffect)
     }
     EXPECT_EQ(nullptr, library.Symbol("CreateVstEffect"));   // nothing else is visible
 }
+
+// The Windows library has its editor; the Linux one has no window system to draw in, so it
+// announces none and hosts show their own view of the parameters.
+TEST(KelpaPlugin, AnnouncesAnEditorOnlyWhereItHasOne)
+{
+    PluginHarness plugin;
+    plugin.Start();
+    VstEditorRect* rect = nullptr;
+#ifdef _WIN32
+    EXPECT_EQ(kVstFlagHasEditor, plugin.record->flags & kVstFlagHasEditor);
+    ASSERT_EQ(1, plugin.Dispatch(effEditGetRect, 0, 0, &rect));
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(0, rect->top);
+    EXPECT_EQ(0, rect->left);
+    EXPECT_EQ(547, rect->bottom);
+    EXPECT_EQ(910, rect->right);
+#else
+    EXPECT_EQ(0, plugin.record->flags & kVstFlagHasEditor);
+    EXPECT_EQ(0, plugin.Dispatch(effEditGetRect, 0, 0, &rect));
+    EXPECT_EQ(nullptr, rect);
+    EXPECT_EQ(0, plugin.Dispatch(effEditOpen, 0, 0, nullptr));
+    EXPECT_EQ(0, plugin.Dispatch(effEditIdle));
+    EXPECT_EQ(0, plugin.Dispatch(effEditClose));
+#endif
+}

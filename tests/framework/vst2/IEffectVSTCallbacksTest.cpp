@@ -118,6 +118,50 @@ TEST(IEffectVSTCallbacks, ProcessesOnlyWithinTheBlockSize)
     }
 }
 
+// A call of 300 frames at a block size of 64 reaches the block as 64, 64, 64, 64, 44 on every
+// path, separate or in place, and every output sample, the ones at the joins included, is the
+// block's result for its own input sample.
+TEST(IEffectVSTCallbacks, LongCallReachesTheBlockInPiecesOfTheBlockSize)
+{
+    enum Kind { kReplacing, kAccumulating, kDouble };
+    const struct { const char* what; Kind kind; bool inPlace; } kCases[] = {
+        {"32-bit replacing", kReplacing, false},        {"32-bit replacing in place", kReplacing, true},
+        {"32-bit accumulating", kAccumulating, false},  {"64-bit", kDouble, false},
+        {"64-bit in place", kDouble, true},
+    };
+    const int frames = 300;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Opened plugin;
+        VstEffectRecord* r = plugin.record;
+        Dispatch(r, effSetBlockSize, 0, 64);
+        StereoBuffers<float> floats(frames, 1.0f);
+        StereoBuffers<double> doubles(frames, 1.0);
+        if (c.inPlace) {
+            floats.outputs[0] = floats.inputs[0];
+            floats.outputs[1] = floats.inputs[1];
+            doubles.outputs[0] = doubles.inputs[0];
+            doubles.outputs[1] = doubles.inputs[1];
+        }
+        const std::vector<std::vector<float>> floatInput = floats.in;   // before an in-place call overwrites it
+        const std::vector<std::vector<double>> doubleInput = doubles.in;
+        if (c.kind == kReplacing) r->processReplacing(r, floats.inputs, floats.outputs, frames);
+        if (c.kind == kAccumulating) r->process(r, floats.inputs, floats.outputs, frames);
+        if (c.kind == kDouble) r->processDoubleReplacing(r, doubles.inputs, doubles.outputs, frames);
+        EXPECT_EQ((std::vector<int>{64, 64, 64, 64, 44}), plugin.effect()->blockFrames);
+        for (int ch = 0; ch < 2; ++ch) {
+            for (int i = 0; i < frames; ++i) {
+                if (c.kind == kDouble) {
+                    ASSERT_EQ(2.0 * doubleInput[ch][i] + 0.25, doubles.outputs[ch][i]) << ch << ":" << i;
+                    continue;
+                }
+                const float block = static_cast<float>(2.0 * static_cast<double>(floatInput[ch][i]) + 0.25);
+                ASSERT_EQ(c.kind == kAccumulating ? block + 1.0f : block, floats.outputs[ch][i]) << ch << ":" << i;
+            }
+        }
+    }
+}
+
 TEST(IEffectVSTCallbacks, BlockSizeAndSampleRateMayChangeBetweenBlocks)
 {
     Opened plugin;
