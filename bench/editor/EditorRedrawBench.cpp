@@ -3,7 +3,7 @@
 // timer tick. Text draws nothing here: this platform has no fonts.
 
 #include "editor/IBitmapControl.h"
-#include "editor/IGraphicsCore.h"
+#include "editor/IGraphicsOffscreen.h"
 #include "editor/IImageCache.h"
 #include "editor/IKnobControl.h"
 #include "editor/ITextControl.h"
@@ -17,22 +17,10 @@ namespace {
 
 enum { kBackground = 1, kKnob = 2, kMiniKnob = 3 };
 
-class BenchGraphics : public IGraphicsCore
+class BenchGraphics : public IGraphicsOffscreen
 {
 public:
-    BenchGraphics() : IGraphicsCore(nullptr, 910, 547, 25) {}
-    bool PresentRect(const IBounds&) override { return true; }
-    void CancelTextEntry() override {}
-    IPopupMenu* ShowPopupMenu(IPopupMenu*, const IBounds&) override { return nullptr; }
-    void ShowTextEntry(IControl*, const ITextStyle&, const IBounds&, const char*, int) override {}
-    void HostPath(TextBuffer*) override {}
-    void PluginPath(TextBuffer*) override {}
-    void ChooseFile(TextBuffer*, int, TextBuffer*, const char*) override {}
-    bool ChooseColour(IRgba*, const char*) override { return false; }
-    bool OpenLink(const char*, const char*, const char*, const char*) override { return false; }
-    void* OpenWindow(void*) override { return this; }
-    void CloseWindow() override {}
-    void* GetWindowHandle() override { return this; }
+    BenchGraphics() : IGraphicsOffscreen(nullptr, 910, 547, 25) {}
     RasterBitmap* LoadBitmapResource(int id, const char*) override
     {
         const int w = id == kBackground ? 910 : id == kKnob ? 60 : 30;

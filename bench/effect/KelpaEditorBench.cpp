@@ -3,7 +3,7 @@
 // platform here is a window-less one: presenting does nothing and text draws nothing.
 
 #include "editor/IControl.h"
-#include "editor/IGraphicsCore.h"
+#include "editor/IGraphicsOffscreen.h"
 #include "editor/IImageCache.h"
 #include "effect/Kelpa.h"
 #include "effect/KelpaEditorLayout.h"
@@ -20,26 +20,10 @@
 namespace {
 
 // Images from the source tree's resources/img, decoded as the plug-in decodes its resources.
-class FileGraphics : public IGraphicsCore
+class FileGraphics : public IGraphicsOffscreen
 {
 public:
-    explicit FileGraphics(IEffectBase* plug) : IGraphicsCore(plug, 910, 547, 0) {}
-    bool PresentRect(const IBounds&) override { return true; }
-    void CancelTextEntry() override {}
-    IPopupMenu* ShowPopupMenu(IPopupMenu*, const IBounds&) override { return nullptr; }
-    void ShowTextEntry(IControl*, const ITextStyle&, const IBounds&, const char*, int) override {}
-    void HostPath(TextBuffer*) override {}
-    void PluginPath(TextBuffer*) override {}
-    void ChooseFile(TextBuffer*, int, TextBuffer*, const char*) override {}
-    bool ChooseColour(IRgba*, const char*) override { return false; }
-    bool OpenLink(const char*, const char*, const char*, const char*) override { return false; }
-    void* OpenWindow(void*) override
-    {
-        MarkAllDirty();
-        return this;
-    }
-    void CloseWindow() override {}
-    void* GetWindowHandle() override { return this; }
+    explicit FileGraphics(IEffectBase* plug) : IGraphicsOffscreen(plug, 910, 547, 0) {}
     RasterBitmap* LoadBitmapResource(int, const char* fileName) override
     {
         std::ifstream file(std::string(KELPA_SOURCE_DIR "/") + fileName, std::ios::binary);
@@ -106,7 +90,8 @@ void BM_EditorCutoffChange(benchmark::State& state)
     double value = 0.0;
     for (auto _ : state) {
         value = value > 0.99 ? 0.0 : value + 0.01;
-        kelpa.SetParameterFromGUI(KelpaParam::kCutoff, value);
+        VstEffectRecord* record = kelpa.EffectRecord();
+        record->setParameter(record, KelpaParam::kCutoff, static_cast<float>(value));   // host automation
         IBounds dirty;
         graphics->CollectDirty(&dirty);
         graphics->Redraw(dirty);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/IGraphicsCore.h"
+#include "editor/IGraphicsOffscreen.h"
 #include "editor/IPopupMenu.h"
 #include "raster/RasterMemBitmap.h"
 
@@ -17,11 +17,11 @@ enum TestImage { kKnob60 = 901, kSwitch3 = 902, kButton2 = 903, kMissing = 999 }
 // table of sizes the test sets (each load makes a fresh heap bitmap filled with one colour per
 // frame, so that a drawn frame can be told by its pixels); popup menus answer with the item
 // index the test queued (-1: dismissed).
-class RecordingGraphics : public IGraphicsCore
+class RecordingGraphics : public IGraphicsOffscreen
 {
 public:
     RecordingGraphics(IEffectBase* plug, int width = 200, int height = 100, int fps = 25)
-        : IGraphicsCore(plug, width, height, fps)
+        : IGraphicsOffscreen(plug, width, height, fps)
     {
     }
 
@@ -38,7 +38,6 @@ public:
         presented.push_back(rect);
         return true;
     }
-    void CancelTextEntry() override {}
     IPopupMenu* ShowPopupMenu(IPopupMenu* menu, const IBounds& rect) override
     {
         ClearCapture();   // the platform menu takes the button's release
@@ -50,20 +49,6 @@ public:
         menu->SetChosenIndex(answer);
         return menu;
     }
-    void ShowTextEntry(IControl*, const ITextStyle&, const IBounds&, const char*, int) override {}
-    void HostPath(TextBuffer*) override {}
-    void PluginPath(TextBuffer*) override {}
-    void ChooseFile(TextBuffer*, int, TextBuffer*, const char*) override {}
-    bool ChooseColour(IRgba*, const char*) override { return false; }
-    bool OpenLink(const char*, const char*, const char*, const char*) override { return false; }
-    void* OpenWindow(void*) override
-    {
-        open = true;
-        MarkAllDirty();
-        return this;
-    }
-    void CloseWindow() override { open = false; }
-    void* GetWindowHandle() override { return open ? this : nullptr; }
     RasterBitmap* LoadBitmapResource(int resourceId, const char*) override
     {
         ++loads[resourceId];
@@ -91,7 +76,6 @@ public:
         return items;
     }
 
-    bool open = false;
     std::map<int, ImageSpec> images;   // resource id → size
     std::map<int, int> loads;          // resource id → calls
     std::vector<IBounds> presented;
