@@ -150,6 +150,7 @@ HostedEditor::~HostedEditor()
 
 intptr_t HostedEditor::Open()
 {
+    SetForegroundWindow(GetAncestor(host->Handle(), GA_ROOT));   // so that the editor can take the focus
     const intptr_t opened = Dispatch(record, effEditOpen, 0, 0, host->Handle());
     PumpMessages();   // the first paint
     return opened;
