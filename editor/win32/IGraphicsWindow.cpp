@@ -209,7 +209,7 @@ intptr_t IGraphicsWindow::HandleMessage(void* hwnd, unsigned message, uintptr_t 
         OnTimer();
         return 0;
     case WM_MOUSEMOVE: OnMouseMove(wParam, lParam); return 0;
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: OnButtonDown(message, wParam, lParam); return 0;
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: OnButtonDown(wParam, lParam); return 0;
     // The middle button's release ends its press too, or the window would keep the mouse.
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: OnButtonUp(wParam, lParam); return 0;
     case WM_LBUTTONDBLCLK: DoubleClickAt(LowX(lParam), HighY(lParam), KeysOf(wParam)); return 0;
@@ -245,7 +245,7 @@ void IGraphicsWindow::OnTimer()
     UpdateWindow(hwnd);   // WM_PAINT at once: redraws and presents just that area
 }
 
-void IGraphicsWindow::OnButtonDown(unsigned, uintptr_t wParam, intptr_t lParam)
+void IGraphicsWindow::OnButtonDown(uintptr_t wParam, intptr_t lParam)
 {
     HWND hwnd = static_cast<HWND>(window);
     SetFocus(hwnd);

@@ -64,7 +64,7 @@ private:
     void Forget();
     void OnPaint();
     void OnTimer();
-    void OnButtonDown(unsigned message, uintptr_t wParam, intptr_t lParam);
+    void OnButtonDown(uintptr_t wParam, intptr_t lParam);
     void OnButtonUp(uintptr_t wParam, intptr_t lParam);
     void OnMouseMove(uintptr_t wParam, intptr_t lParam);
     void OnWheel(uintptr_t wParam, intptr_t lParam);

@@ -146,8 +146,8 @@ bool IGraphicsWindow::OpenLink(const char* url, const char* caption, const char*
     if (question && question[0] && MessageBoxA(owner, question, caption, MB_YESNO) != IDYES) return false;
     DWORD state = 0;
     if (InternetGetConnectedState(&state, 0)) {
-        const INT_PTR opened = reinterpret_cast<INT_PTR>(ShellExecuteA(owner, "open", url, nullptr, nullptr, SW_SHOWNORMAL));
-        if (opened > 32) return true;
+        HINSTANCE opened = ShellExecuteA(owner, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
+        if (reinterpret_cast<INT_PTR>(opened) > 32) return true;   // above 32: success
     }
     if (failureMessage && failureMessage[0]) MessageBoxA(owner, failureMessage, caption, MB_OK);
     return false;

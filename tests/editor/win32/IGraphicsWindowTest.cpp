@@ -41,7 +41,8 @@ TEST_F(GraphicsWindowTest, OpensAChildOfTheHostWindowAtTheEditorsSize)
     char title[32] = {};
     GetWindowTextA(editor, title, sizeof title);
     EXPECT_STREQ("IEffect", title);
-    EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE), GetWindowLongA(editor, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_POPUP));
+    const LONG kinds = WS_CHILD | WS_VISIBLE | WS_POPUP;
+    EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE), GetWindowLongA(editor, GWL_STYLE) & kinds);
     RECT client;
     GetClientRect(editor, &client);
     EXPECT_EQ(WindowTestEffect::kEditorWidth, client.right);
@@ -176,6 +177,26 @@ TEST_F(GraphicsWindowTest, OpenRequestsWithoutAParentWindowFail)
     EXPECT_EQ(0, IGraphicsWindow::OpenWindowCount());
     EXPECT_FALSE(EditorClassRegistered());
     EXPECT_EQ(1, hosted.Open());   // and a proper request still works
+}
+
+TEST_F(GraphicsWindowTest, ASecondOpenRequestReplacesTheWindowInItsPlace)
+{
+    HostedEditor hosted;
+    ASSERT_NE(nullptr, hosted.Editor());
+    MoveWindow(hosted.Editor(), 5, 6, 200, 100, TRUE);
+    ASSERT_EQ(1, hosted.Open());
+    EXPECT_EQ(1, IGraphicsWindow::OpenWindowCount());
+    EXPECT_EQ(1, WindowObjectCount::Live(WindowObjectCount::kWindow));
+    EXPECT_EQ(1, WindowObjectCount::Live(WindowObjectCount::kTimer));
+    HWND editor = hosted.Editor();
+    ASSERT_NE(nullptr, editor);
+    RECT r;
+    GetWindowRect(editor, &r);
+    MapWindowPoints(HWND_DESKTOP, hosted.Host().Handle(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(5, r.left);
+    EXPECT_EQ(6, r.top);
+    EXPECT_EQ(205, r.right);
+    EXPECT_EQ(106, r.bottom);
 }
 
 TEST_F(GraphicsWindowTest, AnEditorWithoutItsBackgroundStillOpensDrawsAndTakesInput)

@@ -47,6 +47,7 @@ RasterBitmap* TestEditorWindow::LoadBitmapResource(int resourceId, const char* f
 const IBounds WindowTestEffect::kKnobRect(10, 10, 70, 70);
 const IBounds WindowTestEffect::kMenuRect(90, 20, 170, 40);
 const IBounds WindowTestEffect::kSwitchRect(190, 20, 210, 40);
+const IBounds WindowTestEffect::kKeyRect(10, 80, 70, 110);
 
 WindowTestEffect::WindowTestEffect(VstHostCallback host, const WindowTestOptions& options) : VstTestEffect(host)
 {
@@ -58,6 +59,8 @@ WindowTestEffect::WindowTestEffect(VstHostCallback host, const WindowTestOptions
     window->AttachControl(new ISwitchControl(this, kSwitchRect.left, kSwitchRect.top, kCount,
                                              window->LoadImageResource(kSwitchImage, "switch.png", 2),
                                              IDrawBlend::kNone));
+    keyControl = new KeyTakingControl(this, kKeyRect);
+    window->AttachControl(keyControl);
     AttachEditor(window);
 }
 
@@ -147,6 +150,7 @@ HostedEditor::~HostedEditor()
 
 intptr_t HostedEditor::Open()
 {
+    SetForegroundWindow(GetAncestor(host->Handle(), GA_ROOT));   // so that the editor can take the focus
     const intptr_t opened = Dispatch(record, effEditOpen, 0, 0, host->Handle());
     PumpMessages();   // the first paint
     return opened;
@@ -186,8 +190,7 @@ int PumpMessages()
     MSG message;
     int count = 0;
     while (count < kPumpLimit && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageA(&message);   // untranslated: keys arrive as they were sent
         ++count;
     }
     return count;
@@ -246,4 +249,64 @@ bool EditorClassRegistered()
     found.cbSize = sizeof found;
     // The editor library is linked into this executable, so the class belongs to it.
     return GetClassInfoExA(GetModuleHandleA(nullptr), IGraphicsWindow::kClassName, &found) != 0;
+}
+
+// ---- Dialogs ----
+
+namespace {
+
+DialogAnswer* pendingAnswer = nullptr;
+DWORD answerStart = 0;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found)
+{
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[512] = {};
+    if (window) GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    DialogAnswer* answer = pendingAnswer;
+    HWND dialog = nullptr;
+    if (answer) EnumThreadWindows(GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (answer && !dialog && GetTickCount() - answerStart < 5000) return;   // not shown yet
+    KillTimer(nullptr, id);
+    pendingAnswer = nullptr;
+    if (!answer || !dialog) return;
+    answer->seen = true;
+    answer->title = WindowText(dialog);
+    answer->message = WindowText(GetDlgItem(dialog, 0xFFFF));
+    if (answer->controlId) {
+        HWND control = GetDlgItem(dialog, answer->controlId);
+        answer->controlText = WindowText(control);
+        if (!answer->type.empty()) SetWindowTextA(control, answer->type.c_str());
+    }
+    if (answer->comboId) {
+        HWND combo = GetDlgItem(dialog, answer->comboId);
+        const LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+        char item[256] = {};
+        if (selected >= 0 && SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0) < 256)
+            SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(item));
+        answer->comboItem = item;
+    }
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(answer->command, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+void AnswerNextDialog(DialogAnswer* answer)
+{
+    pendingAnswer = answer;
+    answerStart = GetTickCount();
+    SetTimer(nullptr, 0, 50, &AnswerDialog);
 }

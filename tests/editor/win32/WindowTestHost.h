@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/IControl.h"
 #include "editor/win32/IGraphicsWindow.h"
 #include "framework/vst2/VstTestEffect.h"
 
@@ -30,6 +31,22 @@ public:
     std::vector<IBounds> presented;
 };
 
+// A control without a parameter that uses one key, the letter K (key code 25), and counts it.
+class KeyTakingControl : public IControl
+{
+public:
+    static constexpr int kKeyK = 25;
+    using IControl::IControl;
+    bool KeyDown(int, int, int key) override
+    {
+        if (key != kKeyK) return false;
+        ++taken;
+        return true;
+    }
+    bool Render(IGraphicsCore*) override { return true; }
+    int taken = 0;
+};
+
 // How the test plug-in's editor is made.
 struct WindowTestOptions
 {
@@ -38,16 +55,20 @@ struct WindowTestOptions
 };
 
 // The adapter's test effect with a Windows editor of 240 × 120: a background, a knob on kWidth at
-// (10, 10) - (70, 70), a menu on kMode at (90, 20) - (170, 40) and a two-frame switch on kCount at
-// (190, 20) - (210, 40).
+// (10, 10) - (70, 70), a menu on kMode at (90, 20) - (170, 40), a two-frame switch on kCount at
+// (190, 20) - (210, 40) and a control that takes the K key at (10, 80) - (70, 110).
 class WindowTestEffect : public VstTestEffect
 {
 public:
     static constexpr int kEditorWidth = 240, kEditorHeight = 120;
-    static const IBounds kKnobRect, kMenuRect, kSwitchRect;
+    static const IBounds kKnobRect, kMenuRect, kSwitchRect, kKeyRect;
 
     WindowTestEffect(VstHostCallback host, const WindowTestOptions& options);
     TestEditorWindow* Window() const { return static_cast<TestEditorWindow*>(Editor()); }
+    KeyTakingControl* KeyControl() const { return keyControl; }
+
+private:
+    KeyTakingControl* keyControl;   // owned by the editor
 };
 
 // A window standing in for a host's editor frame, of the given client size, inside one top-level
@@ -104,7 +125,7 @@ private:
     HostWindow* host = nullptr;   // owned
 };
 
-// Dispatches the messages waiting on this thread, kPumpLimit at most (a window that never
+// Dispatches the messages waiting on this thread, without translating keys, kPumpLimit at most (a window that never
 // validates its area would otherwise keep it busy for ever); returns how many.
 constexpr int kPumpLimit = 10000;
 int PumpMessages();
@@ -121,3 +142,21 @@ std::string GestureLog(const FakeVstHost& host);
 std::vector<float> AutomatedValues(const FakeVstHost& host);
 // true once this module's editor window class is registered.
 bool EditorClassRegistered();
+
+// Answers the next dialog box this thread shows (a message box, a chooser) from a thread timer
+// that runs inside the dialog's own message loop: records its title, its message text and the
+// text of a chosen control, optionally types a text into that control, then sends the command
+// (IDOK, IDNO, IDCANCEL …). One dialog at a time; a dialog not seen within 5 s is not answered.
+struct DialogAnswer
+{
+    int command = IDCANCEL;
+    int controlId = 0;            // a control to read and, with `type`, to type into; 0: none
+    std::string type;
+    bool seen = false;
+    std::string title;
+    std::string message;          // a message box's text
+    std::string controlText;      // the control's text before typing
+    std::string comboItem;        // with a combo box at comboId: its selected item's text
+    int comboId = 0;
+};
+void AnswerNextDialog(DialogAnswer* answer);
