@@ -245,6 +245,7 @@ void IGraphicsCore::DoubleClickAt(int x, int y, IMouseKeys keys)
 
 void IGraphicsCore::WheelAt(int x, int y, IMouseKeys keys, int delta)
 {
+    if (delta == 0) return;   // a fine wheel's part of a notch: no step, so nothing to send
     IControl* control = controls.Get(capturedIndex >= 0 ? capturedIndex : ControlAt(x, y));
     if (control) control->MouseWheel(x, y, keys, delta);
     EndLooseGesture();

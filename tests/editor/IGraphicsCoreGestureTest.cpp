@@ -49,6 +49,7 @@ TEST_F(GestureTest, EveryUserValueReachesTheHostInsideOneGesture)
         {"menu dismissed", [&](RecordingGraphics& g) { g.menuAnswers = {-1}; g.MouseDownAt(110, 10, l); },
          {"B1", "E1"}},
         {"wheel", [&](RecordingGraphics& g) { g.WheelAt(30, 30, none, 1); }, {"B0", "A0", "E0"}},
+        {"part of a wheel notch sends nothing", [&](RecordingGraphics& g) { g.WheelAt(30, 30, none, 0); }, {}},
         {"wheel during a drag stays in the drag's gesture",
          [&](RecordingGraphics& g) { g.MouseDownAt(30, 30, l); g.WheelAt(30, 30, none, 1); g.MouseUpAt(30, 30, l); },
          {"B0", "A0", "E0"}},
