@@ -1,0 +1,78 @@
+#pragma once
+
+#include "EditorImage.h"
+#include "plugin/PluginHarness.h"
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+// Kelpa.dll as a host shows it: loaded by path, opened and started, its editor opened with
+// effEditOpen inside a top-level window whose client area has the size effEditGetRect gives (one
+// window for the whole test run, fitted to each editor). The
+// test thread is the host's user-interface and audio thread at once: it pumps the window's
+// messages (the editor's frame timer draws in them), sends mouse messages, answers popup menus
+// from the keyboard, hands MIDI to effProcessEvents and runs processReplacing blocks. Records
+// every host call.
+class HostedKelpaEditor
+{
+public:
+    HostedKelpaEditor();
+    ~HostedKelpaEditor();   // effEditClose, then the plug-in
+    HostedKelpaEditor(const HostedKelpaEditor&) = delete;
+    HostedKelpaEditor& operator=(const HostedKelpaEditor&) = delete;
+
+    VstEffectRecord* Record() const { return plugin.record; }
+    PluginHarness& Plugin() { return plugin; }
+    HWND Editor() const { return editor; }   // null when effEditOpen failed
+    HWND Frame() const { return frame; }     // the top-level window, not owned
+    int Width() const { return width; }      // pixels, from effEditGetRect
+    int Height() const { return height; }
+
+    // Pumps the thread's messages until the editor's frame timer has fired `ticks` times, calling
+    // effEditIdle as hosts do; false if that took more than timeoutMs (the machine is starved).
+    bool WaitForTicks(int ticks = 3, int timeoutMs = 10000);
+    // The editor window's pixels as they are on screen (BitBlt from its device context).
+    EditorImage Screenshot() const;
+
+    // ---- Mouse, at editor pixels ----
+    void LeftClick(int x, int y);
+    // Presses at (x, y), moves by stepY pixels `steps` times, releases where it ended.
+    void LeftDrag(int x, int y, int stepY, int steps);
+    // A right press that opens the control's popup menu; `keys` answer the menu from the keyboard
+    // once it is on screen. true when a menu came up and took the keys.
+    bool RightClickAndAnswer(int x, int y, const std::vector<UINT>& keys);
+
+    // ---- Host side ----
+    float Parameter(int index) const { return Record()->getParameter(Record(), index); }
+    void SetParameter(int index, float normalized) { Record()->setParameter(Record(), index, normalized); }
+    int Program() { return static_cast<int>(plugin.Dispatch(effGetProgram)); }
+    // A control change on MIDI channel 1, delivered before the next block.
+    void SendControlChange(int controller, int value);
+    // `count` blocks of 512 samples through processReplacing.
+    void RunBlocks(int count);
+    // The current program's state (effGetChunk, index 1), or the bank's (index 0).
+    std::vector<unsigned char> Chunk(int index = 1);
+    // Begin, automate and end calls since the last ClearCalls: "B13 A13 E13".
+    std::string GestureLog() const;
+    std::vector<float> AutomatedValues(int index) const;
+    void ClearCalls() { plugin.calls.clear(); }
+
+private:
+    PluginHarness plugin;
+    HWND frame = nullptr;
+    HWND editor = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Keys of a menu answer.
+const std::vector<UINT> kChooseFirstItem = {VK_DOWN, VK_RETURN};    // "Midi Learn"
+const std::vector<UINT> kChooseSecondItem = {VK_DOWN, VK_DOWN, VK_RETURN};   // "Unlearn"
+const std::vector<UINT> kDismissMenu = {VK_ESCAPE};
+
+// What Kelpa's state record holds for parameter `index`, read from a program chunk (with its
+// 8-byte header): the controller bound to it (-1: none) and its value in snapshot A.
+int ChunkBinding(const std::vector<unsigned char>& chunk, int index);
+double ChunkSnapshotA(const std::vector<unsigned char>& chunk, int index);

@@ -1,0 +1,407 @@
+// Kelpa.dll's editor as a host meets it under a real window system: opened through the VST2
+// interface in a window of our own, drawn by its frame timer, read back from the screen, and
+// driven with mouse messages, keyboard answers to its real popup menus, MIDI through
+// effProcessEvents and processReplacing blocks. What the screen shows is compared with the same
+// build's editor drawn off-screen in this program, and with the artwork's frames composed over
+// the background where the layout fixes what must be seen.
+
+#include "EditorImage.h"
+#include "HostedKelpaEditor.h"
+#include "OffscreenKelpa.h"
+
+#include "editor/IGraphicsCore.h"
+#include "editor/ITextControl.h"
+#include "effect/KelpaEditorLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Parameters and controls the layout fixes (editor pixels: left, top, right, bottom).
+constexpr int kSizeParam = 0, kFreezeParam = 4, kLevelJitterParam = 5, kCutoffParam = 13, kStoreAParam = 68;
+constexpr int kFirstMatrixParam = 26, kLastMatrixParam = 65;
+constexpr int kKnobImage = 101, kMiniKnobImage = 102, kFreezeImage = 110;
+const IBounds kSizeKnob(20, 50, 80, 110);
+const IBounds kCutoffKnob(420, 140, 480, 200);
+const IBounds kFreezeSwitch(210, 395, 450, 425);
+const IBounds kStoreAButton(180, 270, 240, 330);
+const IBounds kMatrixResetButton(755, 60, 835, 80);
+const IBounds kPreviousButton(20, 10, 40, 30);
+const IBounds kNextButton(260, 10, 280, 30);
+const IBounds kProgramNameBar(50, 14, 250, 34);
+const IBounds kReadoutBar(320, 14, 520, 34);
+const IBounds kDensityBar(580, 14, 640, 34);
+constexpr int kWindowMenuIndex = 16, kDensityMenuIndex = 1;   // control indices in the editor
+
+int CentreX(const IBounds& r) { return (r.left + r.right) / 2; }
+int CentreY(const IBounds& r) { return (r.top + r.bottom) / 2; }
+
+// The matrix knob of parameter `index` (rows Size … Rate4, columns LFO 1 … 4 and depth).
+IBounds MatrixKnob(int index)
+{
+    const int row = (index - kFirstMatrixParam) / 5, column = (index - kFirstMatrixParam) % 5;
+    return IBounds(700 + 40 * column, 145 + 40 * row, 730 + 40 * column, 175 + 40 * row);
+}
+
+// Every knob of the layout, large and small.
+std::vector<IBounds> AllKnobs()
+{
+    std::vector<IBounds> knobs;
+    for (const KelpaEditorLayout::ControlEntry& entry : KelpaEditorLayout::kControls)
+        if (entry.kind == KelpaEditorLayout::kKnob) knobs.push_back(entry.rect);
+    return knobs;
+}
+
+class KelpaEditorWin32 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, host.Record()) << "Kelpa.dll did not load";
+        ASSERT_NE(nullptr, host.Editor()) << "no editor window (under wine it needs a display: xvfb-run -a)";
+        ASSERT_NE(nullptr, offscreen.Effect().Graphics());
+    }
+
+    // The host's frames drawn: at least two timer ticks after a change, whatever the load.
+    void LetEditorDraw() { ASSERT_TRUE(host.WaitForTicks(3)) << "the editor's timer did not run"; }
+
+    // The whole window against the same build's off-screen editor in the plug-in's state, with
+    // the readout of `readoutParameter` (-1: as a state load leaves it).
+    void ExpectScreenShowsOffscreenEditor(int readoutParameter = -1)
+    {
+        offscreen.Match(host.Record(), readoutParameter);
+        const EditorImage expected = offscreen.Render();
+        const EditorImage screen = host.Screenshot();
+        ASSERT_EQ(expected.width, screen.width);
+        ASSERT_EQ(expected.height, screen.height);
+        const IBounds all(0, 0, screen.width, screen.height);
+        EXPECT_EQ(0, DifferingPixels(screen, expected, all)) << DescribeDifferences(screen, expected, all);
+    }
+
+    void ExpectShowsFrame(const EditorImage& screen, const IBounds& at, int imageId, int frames, int frame)
+    {
+        const EditorImage expected = ComposedFrame(imageId, frames, frame, at);
+        ASSERT_FALSE(expected.pixels.empty()) << "image " << imageId << " is not in this program's resources";
+        EXPECT_EQ(0, DifferingPixelsAt(screen, expected, at)) << "frame " << frame << " of image " << imageId;
+    }
+
+    const char* OffscreenText(int controlIndex)
+    {
+        IControl* control = offscreen.Effect().Graphics()->GetControl(controlIndex);
+        return control ? static_cast<ITextControl*>(control)->Text() : "";
+    }
+
+    HostedKelpaEditor host;
+    OffscreenKelpa offscreen;
+};
+
+// ---- What it shows ----
+
+TEST_F(KelpaEditorWin32, OpensAtItsSizeShowingWhatTheSameBuildDrawsOffScreen)
+{
+    VstEditorRect* rect = nullptr;
+    ASSERT_EQ(1, host.Plugin().Dispatch(effEditGetRect, 0, 0, &rect));
+    EXPECT_EQ(0, rect->left);
+    EXPECT_EQ(0, rect->top);
+    EXPECT_EQ(910, rect->right);
+    EXPECT_EQ(547, rect->bottom);
+    for (HWND window : {host.Editor(), host.Frame()}) {
+        RECT client;
+        GetClientRect(window, &client);
+        EXPECT_EQ(910, client.right);
+        EXPECT_EQ(547, client.bottom);
+    }
+
+    ExpectScreenShowsOffscreenEditor();
+    // What the equal pixels say in words: the default program's texts.
+    EXPECT_STREQ("Hann ", OffscreenText(kWindowMenuIndex));
+    EXPECT_STREQ("2 x 8 ", OffscreenText(kDensityMenuIndex));
+    EXPECT_STREQ("Dry/Wet : 1.00", OffscreenText(KelpaEditorLayout::kStatusIndex));
+    EXPECT_EQ(host.Plugin().Text(effGetProgramName), OffscreenText(KelpaEditorLayout::kPresetNameIndex));
+}
+
+struct KnobCase
+{
+    float normalized;
+    int frame;   // 1 … 60
+};
+const KnobCase kSizeKnobCases[] = {{0.0f, 1}, {1.0f, 60}, {0.5f, 31}, {0.0f, 1}};
+
+TEST_F(KelpaEditorWin32, SizeKnobShowsTheFrameOfItsValueAtTheNextTick)
+{
+    for (const KnobCase& c : kSizeKnobCases) {
+        SCOPED_TRACE(c.normalized);
+        host.SetParameter(kSizeParam, c.normalized);
+        LetEditorDraw();
+        ExpectShowsFrame(host.Screenshot(), kSizeKnob, kKnobImage, 60, c.frame);
+        ExpectScreenShowsOffscreenEditor(kSizeParam);
+    }
+}
+
+TEST_F(KelpaEditorWin32, FreezeShowsOffAndOnAtTheNextTick)
+{
+    const EditorImage off = ComposedFrame(kFreezeImage, 2, 1, kFreezeSwitch);
+    const EditorImage on = ComposedFrame(kFreezeImage, 2, 2, kFreezeSwitch);
+    EXPECT_GT(DifferingPixels(off, on, IBounds(0, 0, off.width, off.height)), 100) << "the states look alike";
+    for (float value : {1.0f, 0.0f, 1.0f}) {
+        SCOPED_TRACE(value);
+        host.SetParameter(kFreezeParam, value);
+        LetEditorDraw();
+        ExpectShowsFrame(host.Screenshot(), kFreezeSwitch, kFreezeImage, 2, value > 0.5f ? 2 : 1);
+    }
+}
+
+struct BarCase
+{
+    const char* what;
+    IBounds bar;
+};
+const BarCase kBars[] = {
+    {"program name", kProgramNameBar}, {"readout", kReadoutBar}, {"Density", kDensityBar}};
+
+// The texts are centred, so the bars' left ends stay clear of them; the panel lies just below.
+TEST_F(KelpaEditorWin32, ProgramNameReadoutAndDensitySitOnDarkBars)
+{
+    const EditorImage screen = host.Screenshot();
+    ASSERT_FALSE(screen.pixels.empty());
+    for (const BarCase& c : kBars) {
+        SCOPED_TRACE(c.what);
+        for (int y : {c.bar.top + 4, CentreY(c.bar), c.bar.bottom - 4})
+            EXPECT_LT(Luma(screen.At(c.bar.left + 4, y)), 64) << "(" << c.bar.left + 4 << ", " << y << ")";
+        EXPECT_LT(Luma(screen.At(c.bar.right - 4, c.bar.top + 4)), 64);
+        EXPECT_GT(Luma(screen.At(CentreX(c.bar), c.bar.bottom + 4)), 160) << "the panel below";
+    }
+}
+
+// ---- Mouse gestures ----
+
+TEST_F(KelpaEditorWin32, DragDownOverCutoffLowersItInOneGestureAndShowsItsReadout)
+{
+    ASSERT_EQ(1.0f, host.Parameter(kCutoffParam)) << "Cutoff starts at its maximum";
+    const EditorImage before = host.Screenshot();
+    host.ClearCalls();
+
+    host.LeftDrag(CentreX(kCutoffKnob), CentreY(kCutoffKnob), 10, 4);   // 40 pixels down
+
+    const float lowered = host.Parameter(kCutoffParam);
+    EXPECT_LT(lowered, 0.9f);
+    EXPECT_EQ("B13 A13 A13 A13 A13 E13", host.GestureLog());
+    const std::vector<float> values = host.AutomatedValues(kCutoffParam);
+    ASSERT_EQ(4u, values.size());
+    for (size_t i = 1; i < values.size(); ++i) EXPECT_LT(values[i], values[i - 1]);
+    EXPECT_FLOAT_EQ(values.back(), lowered);
+
+    LetEditorDraw();
+    const EditorImage after = host.Screenshot();
+    EXPECT_GT(DifferingPixels(before, after, kReadoutBar), 0) << "the readout did not change";
+    EXPECT_GT(DifferingPixels(before, after, kCutoffKnob), 0) << "the knob did not turn";
+    ExpectScreenShowsOffscreenEditor(kCutoffParam);
+    EXPECT_EQ(0u, std::string(OffscreenText(KelpaEditorLayout::kStatusIndex)).find("Cutoff : "))
+        << OffscreenText(KelpaEditorLayout::kStatusIndex);
+}
+
+struct ProgramStepCase
+{
+    const char* what;
+    int start;
+    IBounds button;
+    int expected;
+};
+const ProgramStepCase kProgramSteps[] = {{"next on the last program", 10, kNextButton, 10},
+                                         {"previous on the first program", 0, kPreviousButton, 0},
+                                         {"next", 3, kNextButton, 4},
+                                         {"previous", 3, kPreviousButton, 2}};
+
+TEST_F(KelpaEditorWin32, ProgramButtonsStepWithoutWrappingAround)
+{
+    for (const ProgramStepCase& c : kProgramSteps) {
+        SCOPED_TRACE(c.what);
+        host.Plugin().Dispatch(effSetProgram, 0, c.start);
+        host.SetParameter(kLevelJitterParam, 0.37f);   // a live edit that a load would undo
+        const std::vector<unsigned char> before = host.Chunk();
+
+        host.LeftClick(CentreX(c.button), CentreY(c.button));
+        LetEditorDraw();
+
+        EXPECT_EQ(c.expected, host.Program());
+        const bool stayed = c.expected == c.start;
+        if (stayed) {
+            EXPECT_EQ(before, host.Chunk()) << "nothing may change at the end of the list";
+        }
+        // The program name and every control follow a step; the readout stays where the edit left it.
+        ExpectScreenShowsOffscreenEditor(stayed ? kLevelJitterParam : -1);
+    }
+}
+
+// ---- Popup menus and MIDI learn ----
+
+struct ControllerCase
+{
+    int value;       // 0 … 127
+    int frame;       // of the Size knob
+};
+const ControllerCase kFollowedValues[] = {{127, 60}, {0, 1}, {64, 31}, {0, 1}};
+
+TEST_F(KelpaEditorWin32, KnobLearnsAControllerFromItsMenuAndUnlearnsIt)
+{
+    constexpr int kController = 20;
+    ASSERT_TRUE(host.RightClickAndAnswer(CentreX(kSizeKnob), CentreY(kSizeKnob), kChooseFirstItem))
+        << "no popup menu came up, or it did not take the keys";
+    EXPECT_EQ(-1, ChunkBinding(host.Chunk(), kSizeParam)) << "bound before any controller spoke";
+
+    // The first control change binds and carries its value; the knob then follows the controller.
+    for (const ControllerCase& c : kFollowedValues) {
+        SCOPED_TRACE(c.value);
+        host.SendControlChange(kController, c.value);
+        host.RunBlocks(4);
+        EXPECT_EQ(kController, ChunkBinding(host.Chunk(), kSizeParam));
+        EXPECT_NEAR(c.value / 127.0, host.Parameter(kSizeParam), 0.5 / 190.0 + 1e-6);   // Size steps 1 ms in 190
+        LetEditorDraw();
+        ExpectShowsFrame(host.Screenshot(), kSizeKnob, kKnobImage, 60, c.frame);
+        ExpectScreenShowsOffscreenEditor(kSizeParam);
+    }
+
+    ASSERT_TRUE(host.RightClickAndAnswer(CentreX(kSizeKnob), CentreY(kSizeKnob), kChooseSecondItem));
+    const EditorImage released = host.Screenshot();
+    for (int value : {127, 90}) {   // the first control change after "Unlearn" takes the binding away
+        SCOPED_TRACE(value);
+        host.SendControlChange(kController, value);
+        host.RunBlocks(4);
+        LetEditorDraw();
+        EXPECT_EQ(0.0f, host.Parameter(kSizeParam));
+        EXPECT_EQ(-1, ChunkBinding(host.Chunk(), kSizeParam));
+        EXPECT_EQ(0, DifferingPixels(released, host.Screenshot(), kSizeKnob)) << "the knob moved";
+    }
+}
+
+TEST_F(KelpaEditorWin32, StoreAMidiLearnFromItsMenuArmsItWithoutStoringASnapshot)
+{
+    // A left press stores the live values into snapshot A: what the menu must not do.
+    host.SetParameter(kSizeParam, 0.9f);
+    const double stored = ChunkSnapshotA(host.Chunk(), kSizeParam);
+    host.LeftClick(CentreX(kStoreAButton), CentreY(kStoreAButton));
+    host.RunBlocks(2);
+    ASSERT_NE(stored, ChunkSnapshotA(host.Chunk(), kSizeParam)) << "a press did not store";
+
+    host.SetParameter(kSizeParam, 0.2f);
+    const std::vector<unsigned char> before = host.Chunk();
+    ASSERT_TRUE(host.RightClickAndAnswer(CentreX(kStoreAButton), CentreY(kStoreAButton), kChooseFirstItem));
+    host.RunBlocks(4);
+    EXPECT_EQ(0.0f, host.Parameter(kStoreAParam));
+
+    constexpr int kController = 21;
+    host.SendControlChange(kController, 0);   // released: binds without pressing
+    host.RunBlocks(4);
+    const std::vector<unsigned char> after = host.Chunk();
+    EXPECT_EQ(kController, ChunkBinding(after, kStoreAParam));
+    EXPECT_EQ(0.0f, host.Parameter(kStoreAParam));
+    for (int i = 0; i < 74; ++i) EXPECT_EQ(ChunkSnapshotA(before, i), ChunkSnapshotA(after, i)) << "parameter " << i;
+}
+
+TEST_F(KelpaEditorWin32, FreezeMenuDismissedLeavesItAsItWas)
+{
+    constexpr int kController = 22;
+    for (float value : {1.0f, 0.0f}) {
+        SCOPED_TRACE(value);
+        host.SetParameter(kFreezeParam, value);
+        LetEditorDraw();
+        const EditorImage before = host.Screenshot();
+
+        ASSERT_TRUE(host.RightClickAndAnswer(CentreX(kFreezeSwitch), CentreY(kFreezeSwitch), kDismissMenu));
+        LetEditorDraw();
+        EXPECT_EQ(value, host.Parameter(kFreezeParam));
+        EXPECT_EQ(0, DifferingPixels(before, host.Screenshot(), kFreezeSwitch));
+
+        // Nothing was armed: a controller that would flip it finds no binding.
+        host.SendControlChange(kController, value > 0.5f ? 0 : 127);
+        host.RunBlocks(4);
+        EXPECT_EQ(value, host.Parameter(kFreezeParam));
+        EXPECT_EQ(-1, ChunkBinding(host.Chunk(), kFreezeParam));
+    }
+}
+
+// ---- Changes from the host and the audio thread ----
+
+struct LoadCase
+{
+    const char* what;
+    void (*load)(HostedKelpaEditor& host);
+};
+
+void LoadFactoryProgram(HostedKelpaEditor& host)
+{
+    host.Plugin().Dispatch(effSetProgram, 0, 3);
+}
+
+// A bank saved by another instance whose first program was edited; this instance is on that program.
+void LoadBankOfAnotherInstance(HostedKelpaEditor& host)
+{
+    VstEffectRecord* other = host.Plugin().NewInstance();
+    ASSERT_NE(nullptr, other);
+    auto dispatch = [other](int32_t opcode, int32_t index, intptr_t value, void* ptr) {
+        return other->dispatcher(other, opcode, index, value, ptr, 0.0f);
+    };
+    dispatch(effOpen, 0, 0, nullptr);
+    const struct { int index; float value; } edits[] = {{0, 0.9f}, {1, 0.1f}, {13, 0.25f}, {16, 0.95f}, {27, 0.6f},
+                                                        {40, 0.8f}, {66, 0.3f}, {70, 0.5f}};
+    for (const auto& edit : edits) other->setParameter(other, edit.index, edit.value);
+    void* bytes = nullptr;
+    const intptr_t size = dispatch(effGetChunk, 0, 0, &bytes);
+    EXPECT_GT(size, 0);
+    if (size > 0) {
+        EXPECT_EQ(1, host.Plugin().Dispatch(effSetChunk, 0, size, bytes));
+    }
+    dispatch(effClose, 0, 0, nullptr);
+}
+
+const LoadCase kLoads[] = {{"host program change", &LoadFactoryProgram},
+                           {"bank of another instance", &LoadBankOfAnotherInstance}};
+
+TEST_F(KelpaEditorWin32, ProgramAndBankLoadsMoveEveryKnobAtTheNextTick)
+{
+    const std::vector<IBounds> knobs = AllKnobs();
+    ASSERT_EQ(61u, knobs.size());   // 20 dials, 40 in the matrix, the "Morph" fader
+    for (const LoadCase& c : kLoads) {
+        SCOPED_TRACE(c.what);
+        host.Plugin().Dispatch(effSetProgram, 0, 0);
+        LetEditorDraw();
+        const EditorImage before = host.Screenshot();
+
+        c.load(host);
+        LetEditorDraw();
+
+        const EditorImage after = host.Screenshot();
+        int moved = 0;
+        for (const IBounds& knob : knobs) moved += DifferingPixels(before, after, knob) > 0 ? 1 : 0;
+        EXPECT_GE(moved, 4) << "too few knobs moved for the load to show anything";
+        ExpectScreenShowsOffscreenEditor();
+    }
+}
+
+TEST_F(KelpaEditorWin32, MatrixResetPressedSetsEveryMatrixKnobToItsFirstFrame)
+{
+    for (int i = kFirstMatrixParam; i <= kLastMatrixParam; ++i)
+        host.SetParameter(i, 0.2f + 0.02f * static_cast<float>(i - kFirstMatrixParam));
+    LetEditorDraw();
+    const EditorImage before = host.Screenshot();
+    for (int i = kFirstMatrixParam; i <= kLastMatrixParam; ++i)
+        ASSERT_GT(DifferingPixelsAt(before, ComposedFrame(kMiniKnobImage, 60, 1, MatrixKnob(i)), MatrixKnob(i)), 0)
+            << "matrix knob " << i << " already at its first frame";
+
+    host.LeftClick(CentreX(kMatrixResetButton), CentreY(kMatrixResetButton));
+    host.RunBlocks(2);   // the reset is carried out at a block start
+    LetEditorDraw();
+
+    const EditorImage after = host.Screenshot();
+    for (int i = kFirstMatrixParam; i <= kLastMatrixParam; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0.0f, host.Parameter(i));
+        ExpectShowsFrame(after, MatrixKnob(i), kMiniKnobImage, 60, 1);
+    }
+    ExpectScreenShowsOffscreenEditor(kLastMatrixParam);
+}
+
+}  // namespace
