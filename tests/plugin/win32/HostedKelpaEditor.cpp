@@ -134,6 +134,40 @@ private:
     bool forced = false;
 };
 
+// Counts WM_PAINT on the way to one window's own procedure; one at a time.
+class PaintCounter
+{
+public:
+    explicit PaintCounter(HWND window) : window(window)
+    {
+        active = this;
+        original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintCounter::Procedure)));
+    }
+    ~PaintCounter()
+    {
+        if (original && IsWindow(window)) SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        active = nullptr;
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    int Count() const { return paints; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        PaintCounter* self = active;
+        if (message == WM_PAINT) ++self->paints;
+        return CallWindowProcA(self->original, hwnd, message, wParam, lParam);
+    }
+
+    static inline PaintCounter* active = nullptr;
+    HWND window;
+    WNDPROC original = nullptr;
+    int paints = 0;
+};
+
 double ChunkDouble(const std::vector<unsigned char>& chunk, int position)
 {
     double value = 0.0;
@@ -212,6 +246,13 @@ EditorImage HostedKelpaEditor::Screenshot() const
     return image;
 }
 
+int HostedKelpaEditor::PaintsWhile(const std::function<void()>& work)
+{
+    PaintCounter counter(editor);
+    work();
+    return counter.Count();
+}
+
 void HostedKelpaEditor::LeftClick(int x, int y)
 {
     Send(editor, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
@@ -233,14 +274,14 @@ bool HostedKelpaEditor::RightClickAndAnswer(int x, int y, const std::vector<UINT
     return answer.Answered();
 }
 
-void HostedKelpaEditor::SendControlChange(int controller, int value)
+void HostedKelpaEditor::SendMidi(int status, int data1, int data2)
 {
     VstMidiMessageEvent event = {};
     event.type = kVstEventMidi;
     event.byteSize = sizeof event;
-    event.midiData[0] = static_cast<char>(0xB0);
-    event.midiData[1] = static_cast<char>(controller);
-    event.midiData[2] = static_cast<char>(value);
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
     VstEventList list = {};
     list.numEvents = 1;
     list.events[0] = reinterpret_cast<VstEventHeader*>(&event);

@@ -3,6 +3,7 @@
 #include "EditorImage.h"
 #include "plugin/PluginHarness.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     bool WaitForTicks(int ticks = 3, int timeoutMs = 10000);
     // The editor window's pixels as they are on screen (BitBlt from its device context).
     EditorImage Screenshot() const;
+    // How many times the editor window painted while `work` ran (its window procedure wrapped for
+    // that time).
+    int PaintsWhile(const std::function<void()>& work);
 
     // ---- Mouse, at editor pixels ----
     void LeftClick(int x, int y);
@@ -48,8 +52,11 @@ public:
     float Parameter(int index) const { return Record()->getParameter(Record(), index); }
     void SetParameter(int index, float normalized) { Record()->setParameter(Record(), index, normalized); }
     int Program() { return static_cast<int>(plugin.Dispatch(effGetProgram)); }
-    // A control change on MIDI channel 1, delivered before the next block.
-    void SendControlChange(int controller, int value);
+    // A short MIDI message (status, two data bytes) delivered before the next block; control and
+    // program changes on channel 1.
+    void SendMidi(int status, int data1, int data2);
+    void SendControlChange(int controller, int value) { SendMidi(0xB0, controller, value); }
+    void SendProgramChange(int program) { SendMidi(0xC0, program, 0); }
     // `count` blocks of 512 samples through processReplacing.
     void RunBlocks(int count);
     // The current program's state (effGetChunk, index 1), or the bank's (index 0).

@@ -28,6 +28,7 @@ const IBounds kSizeKnob(20, 50, 80, 110);
 const IBounds kCutoffKnob(420, 140, 480, 200);
 const IBounds kFreezeSwitch(210, 395, 450, 425);
 const IBounds kStoreAButton(180, 270, 240, 330);
+const IBounds kRandomAButton(100, 270, 160, 330);
 const IBounds kMatrixResetButton(755, 60, 835, 80);
 const IBounds kPreviousButton(20, 10, 40, 30);
 const IBounds kNextButton(260, 10, 280, 30);
@@ -176,6 +177,25 @@ TEST_F(KelpaEditorWin32, ProgramNameReadoutAndDensitySitOnDarkBars)
     }
 }
 
+// The name, the readout and every control are drawn only when they change: blocks that change
+// nothing cost the editor no paint.
+TEST_F(KelpaEditorWin32, IdleEditorWithAudioRunningPaintsNothing)
+{
+    LetEditorDraw();
+    const int idle = host.PaintsWhile([&] {
+        for (int i = 0; i < 8; ++i) {
+            host.RunBlocks(2);
+            ASSERT_TRUE(host.WaitForTicks(1));
+        }
+    });
+    EXPECT_EQ(0, idle);
+    const int changed = host.PaintsWhile([&] {
+        host.SetParameter(kSizeParam, 0.7f);
+        LetEditorDraw();
+    });
+    EXPECT_GT(changed, 0) << "the count misses paints";
+}
+
 // ---- Mouse gestures ----
 
 TEST_F(KelpaEditorWin32, DragDownOverCutoffLowersItInOneGestureAndShowsItsReadout)
@@ -233,6 +253,43 @@ TEST_F(KelpaEditorWin32, ProgramButtonsStepWithoutWrappingAround)
         }
         // The program name and every control follow a step; the readout stays where the edit left it.
         ExpectScreenShowsOffscreenEditor(stayed ? kLevelJitterParam : -1);
+    }
+}
+
+struct NameChangeCase
+{
+    const char* what;
+    void (*change)(HostedKelpaEditor& host);
+    int program;   // afterwards
+};
+
+void RenameCurrentProgram(HostedKelpaEditor& host)
+{
+    char name[] = "Renamed by host";
+    host.Plugin().Dispatch(effSetProgramName, 0, 0, name);
+}
+
+// From the audio thread: the change waits in the queue until a block reaches it.
+void ProgramChangeOverMidi(HostedKelpaEditor& host)
+{
+    host.SendProgramChange(5);
+    host.RunBlocks(2);
+}
+
+const NameChangeCase kNameChanges[] = {{"host renames the program", &RenameCurrentProgram, 0},
+                                       {"MIDI program change", &ProgramChangeOverMidi, 5}};
+
+// A rename moves no control, so only the name field's own redraw can show it.
+TEST_F(KelpaEditorWin32, ProgramNameFollowsRenamesAndMidiProgramChangesAtTheNextTick)
+{
+    for (const NameChangeCase& c : kNameChanges) {
+        SCOPED_TRACE(c.what);
+        const EditorImage before = host.Screenshot();
+        c.change(host);
+        LetEditorDraw();
+        EXPECT_EQ(c.program, host.Program());
+        EXPECT_GT(DifferingPixels(before, host.Screenshot(), kProgramNameBar), 0);
+        ExpectScreenShowsOffscreenEditor();
     }
 }
 
@@ -309,11 +366,13 @@ TEST_F(KelpaEditorWin32, FreezeMenuDismissedLeavesItAsItWas)
         host.SetParameter(kFreezeParam, value);
         LetEditorDraw();
         const EditorImage before = host.Screenshot();
+        host.ClearCalls();
 
         ASSERT_TRUE(host.RightClickAndAnswer(CentreX(kFreezeSwitch), CentreY(kFreezeSwitch), kDismissMenu));
         LetEditorDraw();
         EXPECT_EQ(value, host.Parameter(kFreezeParam));
         EXPECT_EQ(0, DifferingPixels(before, host.Screenshot(), kFreezeSwitch));
+        for (float sent : host.AutomatedValues(kFreezeParam)) EXPECT_EQ(value, sent) << "the host heard a change";
 
         // Nothing was armed: a controller that would flip it finds no binding.
         host.SendControlChange(kController, value > 0.5f ? 0 : 127);
@@ -357,10 +416,18 @@ void LoadBankOfAnotherInstance(HostedKelpaEditor& host)
     dispatch(effClose, 0, 0, nullptr);
 }
 
-const LoadCase kLoads[] = {{"host program change", &LoadFactoryProgram},
-                           {"bank of another instance", &LoadBankOfAnotherInstance}};
+// Snapshot A randomized at a block start; the morph (at A) then carries it into the parameters.
+void PressRandomA(HostedKelpaEditor& host)
+{
+    host.LeftClick(CentreX(kRandomAButton), CentreY(kRandomAButton));
+    host.RunBlocks(4);
+}
 
-TEST_F(KelpaEditorWin32, ProgramAndBankLoadsMoveEveryKnobAtTheNextTick)
+const LoadCase kLoads[] = {{"host program change", &LoadFactoryProgram},
+                           {"bank of another instance", &LoadBankOfAnotherInstance},
+                           {"Random A pressed while blocks run", &PressRandomA}};
+
+TEST_F(KelpaEditorWin32, ProgramBankAndSnapshotLoadsMoveEveryKnobAtTheNextTick)
 {
     const std::vector<IBounds> knobs = AllKnobs();
     ASSERT_EQ(61u, knobs.size());   // 20 dials, 40 in the matrix, the "Morph" fader
