@@ -188,16 +188,31 @@ HostedKelpaEditor::HostedKelpaEditor()
     width = rect->right - rect->left;
     height = rect->bottom - rect->top;
     frame = FrameFor(width, height);
-    if (!frame) return;
+    OpenEditor();
+}
+
+bool HostedKelpaEditor::OpenEditor()
+{
+    if (!frame || editor) return false;
     if (plugin.Dispatch(effEditOpen, 0, 0, frame))
         editor = FindWindowExA(frame, nullptr, IGraphicsWindow::kClassName, nullptr);
     WaitForTicks(2);
+    return editor != nullptr;
+}
+
+bool HostedKelpaEditor::CloseEditor()
+{
+    if (!editor) return false;
+    plugin.Dispatch(effEditClose);
+    PumpCountingTicks(nullptr);
+    const bool gone = !IsWindow(editor);
+    editor = nullptr;
+    return gone;
 }
 
 HostedKelpaEditor::~HostedKelpaEditor()
 {
-    if (plugin.record && editor) plugin.Dispatch(effEditClose);
-    PumpCountingTicks(nullptr);
+    if (plugin.record) CloseEditor();
 }
 
 bool HostedKelpaEditor::WaitForTicks(int ticks, int timeoutMs)
@@ -267,10 +282,10 @@ void HostedKelpaEditor::LeftDrag(int x, int y, int stepY, int steps)
 }
 
 // The menu takes the button's release, so no release reaches the editor.
-bool HostedKelpaEditor::RightClickAndAnswer(int x, int y, const std::vector<UINT>& keys)
+bool HostedKelpaEditor::PressAndAnswer(UINT buttonDown, int x, int y, const std::vector<UINT>& keys)
 {
     MenuAnswer answer(keys);
-    Send(editor, WM_RBUTTONDOWN, MK_RBUTTON, x, y);
+    Send(editor, buttonDown, buttonDown == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON, x, y);
     return answer.Answered();
 }
 

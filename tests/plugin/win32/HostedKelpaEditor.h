@@ -44,9 +44,18 @@ public:
     void LeftClick(int x, int y);
     // Presses at (x, y), moves by stepY pixels `steps` times, releases where it ended.
     void LeftDrag(int x, int y, int stepY, int steps);
-    // A right press that opens the control's popup menu; `keys` answer the menu from the keyboard
-    // once it is on screen. true when a menu came up and took the keys.
-    bool RightClickAndAnswer(int x, int y, const std::vector<UINT>& keys);
+    // A press (WM_LBUTTONDOWN or WM_RBUTTONDOWN) that opens a popup menu; `keys` answer the menu
+    // from the keyboard once it is on screen. true when a menu came up and took the keys.
+    bool PressAndAnswer(UINT buttonDown, int x, int y, const std::vector<UINT>& keys);
+    bool RightClickAndAnswer(int x, int y, const std::vector<UINT>& keys)
+    {
+        return PressAndAnswer(WM_RBUTTONDOWN, x, y, keys);
+    }
+
+    // effEditClose, and effEditOpen again in the same window; true when the editor window went
+    // or came.
+    bool CloseEditor();
+    bool OpenEditor();
 
     // ---- Host side ----
     float Parameter(int index) const { return Record()->getParameter(Record(), index); }
@@ -75,7 +84,7 @@ private:
 };
 
 // Keys of a menu answer.
-const std::vector<UINT> kChooseFirstItem = {VK_DOWN, VK_RETURN};    // "Midi Learn"
+const std::vector<UINT> kChooseFirstItem = {VK_DOWN, VK_RETURN};    // "Midi Learn", a menu's first value
 const std::vector<UINT> kChooseSecondItem = {VK_DOWN, VK_DOWN, VK_RETURN};   // "Unlearn"
 const std::vector<UINT> kDismissMenu = {VK_ESCAPE};
 

@@ -21,7 +21,7 @@
 namespace {
 
 // Parameters and controls the layout fixes (editor pixels: left, top, right, bottom).
-constexpr int kSizeParam = 0, kFreezeParam = 4, kLevelJitterParam = 5, kCutoffParam = 13, kStoreAParam = 68;
+constexpr int kSizeParam = 0, kWindowParam = 2, kFreezeParam = 4, kLevelJitterParam = 5, kCutoffParam = 13, kStoreAParam = 68;
 constexpr int kFirstMatrixParam = 26, kLastMatrixParam = 65;
 constexpr int kKnobImage = 101, kMiniKnobImage = 102, kFreezeImage = 110;
 const IBounds kSizeKnob(20, 50, 80, 110);
@@ -35,6 +35,7 @@ const IBounds kNextButton(260, 10, 280, 30);
 const IBounds kProgramNameBar(50, 14, 250, 34);
 const IBounds kReadoutBar(320, 14, 520, 34);
 const IBounds kDensityBar(580, 14, 640, 34);
+const IBounds kWindowMenu(580, 72, 640, 102);
 constexpr int kWindowMenuIndex = 16, kDensityMenuIndex = 1;   // control indices in the editor
 
 int CentreX(const IBounds& r) { return (r.left + r.right) / 2; }
@@ -196,6 +197,17 @@ TEST_F(KelpaEditorWin32, IdleEditorWithAudioRunningPaintsNothing)
     EXPECT_GT(changed, 0) << "the count misses paints";
 }
 
+TEST_F(KelpaEditorWin32, ReopenedEditorShowsWhatChangedWhileItWasClosed)
+{
+    ASSERT_TRUE(host.CloseEditor());
+    host.Plugin().Dispatch(effSetProgram, 0, 3);
+    host.SetParameter(kFreezeParam, 0.0f);
+    host.SetParameter(kSizeParam, 0.8f);
+    ASSERT_TRUE(host.OpenEditor());
+    LetEditorDraw();
+    ExpectScreenShowsOffscreenEditor(kSizeParam);
+}
+
 // ---- Mouse gestures ----
 
 TEST_F(KelpaEditorWin32, DragDownOverCutoffLowersItInOneGestureAndShowsItsReadout)
@@ -294,6 +306,18 @@ TEST_F(KelpaEditorWin32, ProgramNameFollowsRenamesAndMidiProgramChangesAtTheNext
 }
 
 // ---- Popup menus and MIDI learn ----
+
+TEST_F(KelpaEditorWin32, WindowMenuChosenFromTheKeyboardSetsItsParameterInOneGesture)
+{
+    ASSERT_EQ(1.0f, host.Parameter(kWindowParam)) << "Hann, the last of three";
+    host.ClearCalls();
+    ASSERT_TRUE(host.PressAndAnswer(WM_LBUTTONDOWN, CentreX(kWindowMenu), CentreY(kWindowMenu), kChooseFirstItem));
+    EXPECT_EQ(0.0f, host.Parameter(kWindowParam));
+    EXPECT_EQ("B2 A2 E2", host.GestureLog());
+    LetEditorDraw();
+    ExpectScreenShowsOffscreenEditor();
+    EXPECT_STREQ("None ", OffscreenText(kWindowMenuIndex));
+}
 
 struct ControllerCase
 {
