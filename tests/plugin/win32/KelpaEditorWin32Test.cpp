@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,9 @@ struct KnobCase
     float normalized;
     int frame;   // 1 … 60
 };
-const KnobCase kSizeKnobCases[] = {{0.0f, 1}, {1.0f, 60}, {0.5f, 31}, {0.0f, 1}};
+// In order: a host value outside 0 … 1 is held to the nearer end, NaN leaves the knob where it was.
+const KnobCase kSizeKnobCases[] = {{0.0f, 1},  {1.0f, 60},  {0.5f, 31},       {0.0f, 1},
+                                   {1.5f, 60}, {NAN, 60},   {-0.5f, 1},       {INFINITY, 60}};
 
 TEST_F(KelpaEditorWin32, SizeKnobShowsTheFrameOfItsValueAtTheNextTick)
 {
