@@ -57,7 +57,8 @@ inline int DifferingPixelsAt(const EditorImage& whole, const EditorImage& part, 
     if (!whole.Covers(area) || part.width != area.Width() || part.height != area.Height()) return -1;
     int differing = 0;
     for (int y = 0; y < part.height; ++y)
-        for (int x = 0; x < part.width; ++x) differing += whole.At(area.left + x, area.top + y) != part.At(x, y) ? 1 : 0;
+        for (int x = 0; x < part.width; ++x)
+            differing += whole.At(area.left + x, area.top + y) != part.At(x, y) ? 1 : 0;
     return differing;
 }
 

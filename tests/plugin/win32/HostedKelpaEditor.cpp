@@ -61,11 +61,11 @@ void Send(HWND window, UINT message, WPARAM keys, int x, int y)
     SendMessageA(window, message, keys, MAKELPARAM(x, y));
 }
 
-// Answers the popup menu that a right press is about to open, from the keyboard. A thread timer
-// (menus run their own message loop, which still dispatches timers) waits for the menu's window
-// to be on screen and posts the keys to it as a keyboard would deliver them; Return also brings
-// the character that the menu acts on. A menu still open long after its keys is ended, so that a
-// failing test fails instead of hanging.
+// Answers the popup menu that a press is about to open, from the keyboard. A thread timer (menus
+// run their own message loop, which still dispatches timers) waits for the menu's window to be on
+// screen and posts each key's press and release to it as a keyboard delivers them; the menu's loop
+// translates them as it would a typed key. A menu still open long after its keys is ended, so
+// that a failing test fails instead of hanging.
 class MenuAnswer
 {
 public:
@@ -122,7 +122,6 @@ private:
         const UINT scan = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
         const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
         PostMessageA(menu, WM_KEYDOWN, key, down);
-        if (key == VK_RETURN) PostMessageA(menu, WM_CHAR, '\r', down);
         PostMessageA(menu, WM_KEYUP, key, down | static_cast<LPARAM>(3u << 30));
     }
 

@@ -22,7 +22,8 @@
 namespace {
 
 // Parameters and controls the layout fixes (editor pixels: left, top, right, bottom).
-constexpr int kSizeParam = 0, kWindowParam = 2, kFreezeParam = 4, kLevelJitterParam = 5, kCutoffParam = 13, kStoreAParam = 68;
+constexpr int kSizeParam = 0, kWindowParam = 2, kFreezeParam = 4, kLevelJitterParam = 5, kCutoffParam = 13;
+constexpr int kStoreAParam = 68;
 constexpr int kFirstMatrixParam = 26, kLastMatrixParam = 65;
 constexpr int kKnobImage = 101, kMiniKnobImage = 102, kFreezeImage = 110;
 const IBounds kSizeKnob(20, 50, 80, 110);
@@ -132,8 +133,8 @@ struct KnobCase
     int frame;   // 1 … 60
 };
 // In order: a host value outside 0 … 1 is held to the nearer end, NaN leaves the knob where it was.
-const KnobCase kSizeKnobCases[] = {{0.0f, 1},  {1.0f, 60},  {0.5f, 31},       {0.0f, 1},
-                                   {1.5f, 60}, {NAN, 60},   {-0.5f, 1},       {INFINITY, 60}};
+const KnobCase kSizeKnobCases[] = {{0.0f, 1},  {1.0f, 60}, {0.5f, 31},  {0.0f, 1},
+                                   {1.5f, 60}, {NAN, 60},  {-0.5f, 1},  {INFINITY, 60}};
 
 TEST_F(KelpaEditorWin32, SizeKnobShowsTheFrameOfItsValueAtTheNextTick)
 {
@@ -324,8 +325,8 @@ TEST_F(KelpaEditorWin32, WindowMenuChosenFromTheKeyboardSetsItsParameterInOneGes
 
 struct ControllerCase
 {
-    int value;       // 0 … 127
-    int frame;       // of the Size knob
+    int value;   // 0 … 127
+    int frame;   // of the Size knob
 };
 const ControllerCase kFollowedValues[] = {{127, 60}, {0, 1}, {64, 31}, {0, 1}};
 
