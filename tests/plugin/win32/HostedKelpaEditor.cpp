@@ -273,6 +273,12 @@ void HostedKelpaEditor::LeftClick(int x, int y)
     Send(editor, WM_LBUTTONUP, 0, x, y);
 }
 
+void HostedKelpaEditor::RightClick(int x, int y)
+{
+    Send(editor, WM_RBUTTONDOWN, MK_RBUTTON, x, y);
+    Send(editor, WM_RBUTTONUP, 0, x, y);
+}
+
 void HostedKelpaEditor::LeftDrag(int x, int y, int stepY, int steps)
 {
     Send(editor, WM_LBUTTONDOWN, MK_LBUTTON, x, y);

@@ -42,6 +42,7 @@ public:
 
     // ---- Mouse, at editor pixels ----
     void LeftClick(int x, int y);
+    void RightClick(int x, int y);   // on a control without a menu
     // Presses at (x, y), moves by stepY pixels `steps` times, releases where it ended.
     void LeftDrag(int x, int y, int stepY, int steps);
     // A press (WM_LBUTTONDOWN or WM_RBUTTONDOWN) that opens a popup menu; `keys` answer the menu

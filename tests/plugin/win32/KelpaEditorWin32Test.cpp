@@ -244,12 +244,15 @@ struct ProgramStepCase
     const char* what;
     int start;
     IBounds button;
+    bool right;   // the right button steps too
     int expected;
 };
-const ProgramStepCase kProgramSteps[] = {{"next on the last program", 10, kNextButton, 10},
-                                         {"previous on the first program", 0, kPreviousButton, 0},
-                                         {"next", 3, kNextButton, 4},
-                                         {"previous", 3, kPreviousButton, 2}};
+const ProgramStepCase kProgramSteps[] = {{"next on the last program", 10, kNextButton, false, 10},
+                                         {"previous on the first program", 0, kPreviousButton, false, 0},
+                                         {"next", 3, kNextButton, false, 4},
+                                         {"previous", 3, kPreviousButton, false, 2},
+                                         {"next with the right button", 3, kNextButton, true, 4},
+                                         {"previous with the right button on the first", 0, kPreviousButton, true, 0}};
 
 TEST_F(KelpaEditorWin32, ProgramButtonsStepWithoutWrappingAround)
 {
@@ -259,7 +262,8 @@ TEST_F(KelpaEditorWin32, ProgramButtonsStepWithoutWrappingAround)
         host.SetParameter(kLevelJitterParam, 0.37f);   // a live edit that a load would undo
         const std::vector<unsigned char> before = host.Chunk();
 
-        host.LeftClick(CentreX(c.button), CentreY(c.button));
+        if (c.right) host.RightClick(CentreX(c.button), CentreY(c.button));
+        else host.LeftClick(CentreX(c.button), CentreY(c.button));
         LetEditorDraw();
 
         EXPECT_EQ(c.expected, host.Program());
@@ -400,7 +404,9 @@ TEST_F(KelpaEditorWin32, FreezeMenuDismissedLeavesItAsItWas)
         LetEditorDraw();
         EXPECT_EQ(value, host.Parameter(kFreezeParam));
         EXPECT_EQ(0, DifferingPixels(before, host.Screenshot(), kFreezeSwitch));
-        for (float sent : host.AutomatedValues(kFreezeParam)) EXPECT_EQ(value, sent) << "the host heard a change";
+        // The value goes to the host once more, unchanged.
+        EXPECT_EQ("B4 A4 E4", host.GestureLog());
+        EXPECT_EQ(std::vector<float>{value}, host.AutomatedValues(kFreezeParam));
 
         // Nothing was armed: a controller that would flip it finds no binding.
         host.SendControlChange(kController, value > 0.5f ? 0 : 127);
