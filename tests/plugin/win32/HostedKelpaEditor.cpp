@@ -10,19 +10,18 @@ const char kFrameClass[] = "KelpaEditorTestFrame";
 constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr int kBlockFrames = 512;
 
-// The host's top-level window, of a client area clientWidth × clientHeight. One serves the whole
-// test run, fitted to each editor: without a window manager the window system takes seconds to
-// let a destroyed top-level window go.
-HWND FrameFor(int clientWidth, int clientHeight)
+// A top-level window of a client area clientWidth × clientHeight with its top-left at (x, y) on
+// screen, shown; `frame` holds it for the whole test run and is fitted to each editor: without a
+// window manager the window system takes seconds to let a destroyed top-level window go.
+HWND FitFrame(HWND* frame, int x, int y, DWORD style, int clientWidth, int clientHeight)
 {
-    static HWND frame = nullptr;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     RECT outer = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRect(&outer, kFrameStyle, FALSE);
-    if (frame && IsWindow(frame)) {
-        SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+    AdjustWindowRect(&outer, style, FALSE);
+    if (*frame && IsWindow(*frame)) {
+        SetWindowPos(*frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return frame;
+        return *frame;
     }
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
@@ -30,15 +29,21 @@ HWND FrameFor(int clientWidth, int clientHeight)
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kFrameClass;
-    RegisterClassExA(&windowClass);
-    // At the screen's top left: the virtual display clips whatever lies beyond its edges.
-    frame = CreateWindowExA(0, kFrameClass, "Kelpa editor test", kFrameStyle, 0, 0, outer.right - outer.left,
-                            outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
-    if (frame) {
-        ShowWindow(frame, SW_SHOWNORMAL);
-        UpdateWindow(frame);
+    RegisterClassExA(&windowClass);   // fails harmlessly once registered
+    *frame = CreateWindowExA(0, kFrameClass, "Kelpa editor test", style, x, y, outer.right - outer.left,
+                             outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    if (*frame) {
+        ShowWindow(*frame, SW_SHOWNORMAL);
+        UpdateWindow(*frame);
     }
-    return frame;
+    return *frame;
+}
+
+// At the screen's top left: the virtual display clips whatever lies beyond its edges.
+HWND FrameFor(int clientWidth, int clientHeight)
+{
+    static HWND frame = nullptr;
+    return FitFrame(&frame, 0, 0, kFrameStyle, clientWidth, clientHeight);
 }
 
 // Dispatches what waits on this thread; counts the editor's frame-timer messages among them.
@@ -229,9 +234,20 @@ bool HostedKelpaEditor::WaitForTicks(int ticks, int timeoutMs)
 
 EditorImage HostedKelpaEditor::Screenshot() const
 {
+    return CaptureWindow(editor, width, height);
+}
+
+HWND SecondFrameFor(int clientWidth, int clientHeight)
+{
+    static HWND frame = nullptr;
+    return FitFrame(&frame, 0, 580, WS_POPUP | WS_CLIPCHILDREN, clientWidth, clientHeight);
+}
+
+EditorImage CaptureWindow(HWND window, int width, int height)
+{
     EditorImage image;
-    if (!editor) return image;
-    HDC windowDc = GetDC(editor);
+    if (!window) return image;
+    HDC windowDc = GetDC(window);
     HDC memoryDc = windowDc ? CreateCompatibleDC(windowDc) : nullptr;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -256,7 +272,7 @@ EditorImage HostedKelpaEditor::Screenshot() const
     }
     if (dib) DeleteObject(dib);
     if (memoryDc) DeleteDC(memoryDc);
-    if (windowDc) ReleaseDC(editor, windowDc);
+    if (windowDc) ReleaseDC(window, windowDc);
     return image;
 }
 

@@ -84,6 +84,13 @@ private:
     int height = 0;
 };
 
+// A second host window for another instance's editor: a top-level window of that client size at
+// the screen's left, below the first one (the virtual display cuts off its lower part). One for
+// the whole test run.
+HWND SecondFrameFor(int clientWidth, int clientHeight);
+// The pixels of a window's client area as they are on screen (BitBlt from its device context).
+EditorImage CaptureWindow(HWND window, int width, int height);
+
 // Keys of a menu answer.
 const std::vector<UINT> kChooseFirstItem = {VK_DOWN, VK_RETURN};    // "Midi Learn", a menu's first value
 const std::vector<UINT> kChooseSecondItem = {VK_DOWN, VK_DOWN, VK_RETURN};   // "Unlearn"

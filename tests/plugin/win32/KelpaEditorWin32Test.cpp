@@ -11,6 +11,7 @@
 
 #include "editor/IGraphicsCore.h"
 #include "editor/ITextControl.h"
+#include "editor/win32/IGraphicsWindow.h"
 #include "effect/KelpaEditorLayout.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,32 @@ std::vector<IBounds> AllKnobs()
         if (entry.kind == KelpaEditorLayout::kKnob) knobs.push_back(entry.rect);
     return knobs;
 }
+
+// Another instance of the library the host loaded, opened; ended with effClose when it goes.
+class OtherInstance
+{
+public:
+    explicit OtherInstance(HostedKelpaEditor& host) : record(host.Plugin().NewInstance())
+    {
+        if (record) Dispatch(effOpen);
+    }
+    ~OtherInstance() { End(); }
+    OtherInstance(const OtherInstance&) = delete;
+    OtherInstance& operator=(const OtherInstance&) = delete;
+
+    intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr)
+    {
+        return record ? record->dispatcher(record, opcode, index, value, ptr, 0.0f) : 0;
+    }
+    void SetParameter(int index, float normalized) { record->setParameter(record, index, normalized); }
+    void End()
+    {
+        if (record) Dispatch(effClose);
+        record = nullptr;
+    }
+
+    VstEffectRecord* record;
+};
 
 class KelpaEditorWin32 : public ::testing::Test
 {
@@ -210,6 +237,33 @@ TEST_F(KelpaEditorWin32, ReopenedEditorShowsWhatChangedWhileItWasClosed)
     ASSERT_TRUE(host.OpenEditor());
     LetEditorDraw();
     ExpectScreenShowsOffscreenEditor(kSizeParam);
+}
+
+// Two instances of one library share its decoded images and fonts but nothing of their state; a
+// host that ends one without closing its editor first leaves the other drawing as before.
+TEST_F(KelpaEditorWin32, TwoInstancesShowTheirOwnStateAndOneEndingLeavesTheOther)
+{
+    OtherInstance other(host);
+    ASSERT_NE(nullptr, other.record);
+    HWND frame = SecondFrameFor(host.Width(), host.Height());
+    ASSERT_EQ(1, other.Dispatch(effEditOpen, 0, 0, frame));
+    HWND otherEditor = FindWindowExA(frame, nullptr, IGraphicsWindow::kClassName, nullptr);
+    ASSERT_NE(nullptr, otherEditor);
+
+    host.SetParameter(kSizeParam, 0.0f);
+    other.SetParameter(kSizeParam, 1.0f);
+    LetEditorDraw();
+    ExpectShowsFrame(host.Screenshot(), kSizeKnob, kKnobImage, 60, 1);
+    // Only the top of the second window is on the virtual display; the knob is.
+    ExpectShowsFrame(CaptureWindow(otherEditor, host.Width(), host.Height()), kSizeKnob, kKnobImage, 60, 60);
+    ExpectScreenShowsOffscreenEditor(kSizeParam);
+
+    other.End();   // its editor still open
+    EXPECT_FALSE(IsWindow(otherEditor));
+    host.SetParameter(kSizeParam, 0.5f);
+    host.Plugin().Dispatch(effSetProgram, 0, 3);
+    LetEditorDraw();
+    ExpectScreenShowsOffscreenEditor();
 }
 
 // ---- Mouse gestures ----
@@ -432,22 +486,17 @@ void LoadFactoryProgram(HostedKelpaEditor& host)
 // A bank saved by another instance whose first program was edited; this instance is on that program.
 void LoadBankOfAnotherInstance(HostedKelpaEditor& host)
 {
-    VstEffectRecord* other = host.Plugin().NewInstance();
-    ASSERT_NE(nullptr, other);
-    auto dispatch = [other](int32_t opcode, int32_t index, intptr_t value, void* ptr) {
-        return other->dispatcher(other, opcode, index, value, ptr, 0.0f);
-    };
-    dispatch(effOpen, 0, 0, nullptr);
+    OtherInstance other(host);
+    ASSERT_NE(nullptr, other.record);
     const struct { int index; float value; } edits[] = {{0, 0.9f}, {1, 0.1f}, {13, 0.25f}, {16, 0.95f}, {27, 0.6f},
                                                         {40, 0.8f}, {66, 0.3f}, {70, 0.5f}};
-    for (const auto& edit : edits) other->setParameter(other, edit.index, edit.value);
+    for (const auto& edit : edits) other.SetParameter(edit.index, edit.value);
     void* bytes = nullptr;
-    const intptr_t size = dispatch(effGetChunk, 0, 0, &bytes);
+    const intptr_t size = other.Dispatch(effGetChunk, 0, 0, &bytes);
     EXPECT_GT(size, 0);
     if (size > 0) {
         EXPECT_EQ(1, host.Plugin().Dispatch(effSetChunk, 0, size, bytes));
     }
-    dispatch(effClose, 0, 0, nullptr);
 }
 
 // Snapshot A randomized at a block start; the morph (at A) then carries it into the parameters.
