@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 // The built plug-in library, loaded by path as a host loads it, with a host callback that answers
 // like a plain host and counts what the plug-in asks; with `recording` set it also keeps every
-// call in order. One harness at a time; further instances of the library share its callback.
+// call in order. One harness at a time; further instances of the library share its callback,
+// which any thread may call (it takes a lock of its own, as a host's does).
 class PluginHarness
 {
 public:
@@ -68,12 +70,14 @@ public:
     };
     bool recording = false;
     std::vector<HostCall> calls;   // while recording: every call but audioMasterVersion, in order
+                                   // (read them when no other thread runs the plug-in)
 
 private:
     static intptr_t Callback(VstEffectRecord*, int32_t opcode, int32_t index, intptr_t, void* ptr, float opt)
     {
         PluginHarness* host = current;
         if (!host) return opcode == audioMasterVersion ? 2400 : 0;
+        std::lock_guard<std::mutex> guard(host->callLock);
         if (host->recording && opcode != audioMasterVersion) host->calls.push_back({opcode, index, opt});
         switch (opcode) {
         case audioMasterVersion: return 2400;
@@ -90,6 +94,7 @@ private:
     }
 
     PluginLibrary library;
+    std::mutex callLock;   // the callback's counters and record
     static inline PluginHarness* current = nullptr;
 };
 

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -471,6 +473,43 @@ TEST_F(KelpaEditorWin32, FreezeMenuDismissedLeavesItAsItWas)
 }
 
 // ---- Changes from the host and the audio thread ----
+
+// As in a host: blocks, and a learned controller sweeping "Size", on an audio thread of their own
+// while the user drags and clicks in the editor. Nothing may lock up, and once the audio stops the
+// window settles on exactly what the plug-in holds.
+TEST_F(KelpaEditorWin32, EditorAndAnAudioThreadWorkAtOnceAndSettleOnThePluginsState)
+{
+    constexpr int kController = 20, kRounds = 16;
+    ASSERT_TRUE(host.RightClickAndAnswer(CentreX(kSizeKnob), CentreY(kSizeKnob), kChooseFirstItem));
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        StereoBlock<float> block(512, 0.0f, 3u);
+        VstEffectRecord* record = host.Record();
+        for (int i = 0; !stop; ++i) {
+            if (i % 4 == 0) host.SendControlChange(kController, (i * 7) % 128);
+            record->processReplacing(record, block.inputs, block.outputs, 512);
+            ++blocks;
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        host.LeftDrag(CentreX(kCutoffKnob), CentreY(kCutoffKnob), round % 2 ? -6 : 6, 3);
+        host.LeftClick(CentreX(kFreezeSwitch), CentreY(kFreezeSwitch));
+        host.WaitForTicks(1);
+    }
+    const int blocksDuringGestures = blocks;
+    stop = true;
+    audio.join();
+    EXPECT_GT(blocksDuringGestures, 0) << "the audio thread never ran";
+    // A controller's value reaches the host and the editor at the next control tick (every 20 ms
+    // of audio); a few more blocks deliver the last one.
+    host.RunBlocks(4);
+
+    EXPECT_EQ(kController, ChunkBinding(host.Chunk(), kSizeParam));
+    host.SetParameter(kCutoffParam, 0.5f);   // the readout's last word, whatever the threads did
+    LetEditorDraw();
+    ExpectScreenShowsOffscreenEditor(kCutoffParam);
+}
 
 struct LoadCase
 {
