@@ -172,6 +172,7 @@ private:
     int paints = 0;
 };
 
+// The double at byte `position`; -2, which no test expects, when the chunk is shorter.
 double ChunkDouble(const std::vector<unsigned char>& chunk, int position)
 {
     double value = 0.0;
@@ -195,25 +196,6 @@ HostedKelpaEditor::HostedKelpaEditor()
     OpenEditor();
 }
 
-bool HostedKelpaEditor::OpenEditor()
-{
-    if (!frame || editor) return false;
-    if (plugin.Dispatch(effEditOpen, 0, 0, frame))
-        editor = FindWindowExA(frame, nullptr, IGraphicsWindow::kClassName, nullptr);
-    WaitForTicks(2);
-    return editor != nullptr;
-}
-
-bool HostedKelpaEditor::CloseEditor()
-{
-    if (!editor) return false;
-    plugin.Dispatch(effEditClose);
-    PumpCountingTicks(nullptr);
-    const bool gone = !IsWindow(editor);
-    editor = nullptr;
-    return gone;
-}
-
 HostedKelpaEditor::~HostedKelpaEditor()
 {
     if (plugin.record) CloseEditor();
@@ -235,45 +217,6 @@ bool HostedKelpaEditor::WaitForTicks(int ticks, int timeoutMs)
 EditorImage HostedKelpaEditor::Screenshot() const
 {
     return CaptureWindow(editor, width, height);
-}
-
-HWND SecondFrameFor(int clientWidth, int clientHeight)
-{
-    static HWND frame = nullptr;
-    return FitFrame(&frame, 0, 580, WS_POPUP | WS_CLIPCHILDREN, clientWidth, clientHeight);
-}
-
-EditorImage CaptureWindow(HWND window, int width, int height)
-{
-    EditorImage image;
-    if (!window) return image;
-    HDC windowDc = GetDC(window);
-    HDC memoryDc = windowDc ? CreateCompatibleDC(windowDc) : nullptr;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;   // negative: row 0 first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = memoryDc ? CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-    if (dib && bits) {
-        HGDIOBJ previous = SelectObject(memoryDc, dib);
-        if (BitBlt(memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY)) {
-            GdiFlush();
-            const uint32_t* first = static_cast<const uint32_t*>(bits);
-            image.width = width;
-            image.height = height;
-            image.pixels.assign(first, first + static_cast<size_t>(width) * height);
-            for (uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
-        }
-        SelectObject(memoryDc, previous);
-    }
-    if (dib) DeleteObject(dib);
-    if (memoryDc) DeleteDC(memoryDc);
-    if (windowDc) ReleaseDC(window, windowDc);
-    return image;
 }
 
 int HostedKelpaEditor::PaintsWhile(const std::function<void()>& work)
@@ -308,6 +251,25 @@ bool HostedKelpaEditor::PressAndAnswer(UINT buttonDown, int x, int y, const std:
     MenuAnswer answer(keys);
     Send(editor, buttonDown, buttonDown == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON, x, y);
     return answer.Answered();
+}
+
+bool HostedKelpaEditor::CloseEditor()
+{
+    if (!editor) return false;
+    plugin.Dispatch(effEditClose);
+    PumpCountingTicks(nullptr);
+    const bool gone = !IsWindow(editor);
+    editor = nullptr;
+    return gone;
+}
+
+bool HostedKelpaEditor::OpenEditor()
+{
+    if (!frame || editor) return false;
+    if (plugin.Dispatch(effEditOpen, 0, 0, frame))
+        editor = FindWindowExA(frame, nullptr, IGraphicsWindow::kClassName, nullptr);
+    WaitForTicks(2);
+    return editor != nullptr;
 }
 
 void HostedKelpaEditor::SendMidi(int status, int data1, int data2)
@@ -362,6 +324,45 @@ std::vector<float> HostedKelpaEditor::AutomatedValues(int index) const
     for (const PluginHarness::HostCall& call : plugin.calls)
         if (call.opcode == audioMasterAutomate && call.index == index) values.push_back(call.opt);
     return values;
+}
+
+HWND SecondFrameFor(int clientWidth, int clientHeight)
+{
+    static HWND frame = nullptr;
+    return FitFrame(&frame, 0, 580, WS_POPUP | WS_CLIPCHILDREN, clientWidth, clientHeight);
+}
+
+EditorImage CaptureWindow(HWND window, int width, int height)
+{
+    EditorImage image;
+    if (!window) return image;
+    HDC windowDc = GetDC(window);
+    HDC memoryDc = windowDc ? CreateCompatibleDC(windowDc) : nullptr;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;   // negative: row 0 first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = memoryDc ? CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (dib && bits) {
+        HGDIOBJ previous = SelectObject(memoryDc, dib);
+        if (BitBlt(memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY)) {
+            GdiFlush();
+            const uint32_t* first = static_cast<const uint32_t*>(bits);
+            image.width = width;
+            image.height = height;
+            image.pixels.assign(first, first + static_cast<size_t>(width) * height);
+            for (uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
+        }
+        SelectObject(memoryDc, previous);
+    }
+    if (dib) DeleteObject(dib);
+    if (memoryDc) DeleteDC(memoryDc);
+    if (windowDc) ReleaseDC(window, windowDc);
+    return image;
 }
 
 // The record after its 8-byte header: 74 bindings, then snapshot A, then snapshot B (doubles).

@@ -11,8 +11,8 @@
 
 // Kelpa.dll as a host shows it: loaded by path, opened and started, its editor opened with
 // effEditOpen inside a top-level window whose client area has the size effEditGetRect gives (one
-// window for the whole test run, fitted to each editor). The
-// test thread is the host's user-interface and audio thread at once: it pumps the window's
+// window for the whole test run, fitted to each editor). The test thread is the host's
+// user-interface thread, and its audio thread too unless a test starts one: it pumps the window's
 // messages (the editor's frame timer draws in them), sends mouse messages, answers popup menus
 // from the keyboard, hands MIDI to effProcessEvents and runs processReplacing blocks. Records
 // every host call.
@@ -97,6 +97,7 @@ const std::vector<UINT> kChooseSecondItem = {VK_DOWN, VK_DOWN, VK_RETURN};   // 
 const std::vector<UINT> kDismissMenu = {VK_ESCAPE};
 
 // What Kelpa's state record holds for parameter `index`, read from a program chunk (with its
-// 8-byte header): the controller bound to it (-1: none) and its value in snapshot A.
+// 8-byte header): the controller bound to it (-1: none) and its value in snapshot A; -2 when the
+// chunk is too short.
 int ChunkBinding(const std::vector<unsigned char>& chunk, int index);
 double ChunkSnapshotA(const std::vector<unsigned char>& chunk, int index);
