@@ -246,6 +246,23 @@ void HostedKelpaEditor::LeftDrag(int x, int y, int stepY, int steps)
 }
 
 // The menu takes the button's release, so no release reaches the editor.
+void HostedKelpaEditor::LeftDoubleClick(int x, int y)
+{
+    Send(editor, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    Send(editor, WM_LBUTTONUP, 0, x, y);
+    Send(editor, WM_LBUTTONDBLCLK, MK_LBUTTON, x, y);
+    Send(editor, WM_LBUTTONUP, 0, x, y);
+}
+
+// The wheel's position comes in screen pixels.
+void HostedKelpaEditor::Wheel(int x, int y, int delta)
+{
+    POINT p = {x, y};
+    ClientToScreen(editor, &p);
+    SendMessageA(editor, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+                 MAKELPARAM(p.x, p.y));
+}
+
 bool HostedKelpaEditor::PressAndAnswer(UINT buttonDown, int x, int y, const std::vector<UINT>& keys)
 {
     MenuAnswer answer(keys);

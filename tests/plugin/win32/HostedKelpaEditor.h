@@ -45,6 +45,10 @@ public:
     void RightClick(int x, int y);   // on a control without a menu
     // Presses at (x, y), moves by stepY pixels `steps` times, releases where it ended.
     void LeftDrag(int x, int y, int stepY, int steps);
+    // The four messages of a double click: press, release, double click, release.
+    void LeftDoubleClick(int x, int y);
+    // A wheel turn of `delta` (120 a notch, negative toward the user) with the mouse at (x, y).
+    void Wheel(int x, int y, int delta);
     // A press (WM_LBUTTONDOWN or WM_RBUTTONDOWN) that opens a popup menu; `keys` answer the menu
     // from the keyboard once it is on screen. true when a menu came up and took the keys.
     bool PressAndAnswer(UINT buttonDown, int x, int y, const std::vector<UINT>& keys);

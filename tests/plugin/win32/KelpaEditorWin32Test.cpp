@@ -295,6 +295,43 @@ TEST_F(KelpaEditorWin32, DragDownOverCutoffLowersItInOneGestureAndShowsItsReadou
         << OffscreenText(KelpaEditorLayout::kStatusIndex);
 }
 
+struct GestureCase
+{
+    const char* what;
+    void (*gesture)(HostedKelpaEditor& host);
+    const char* log;
+    float value;   // of "Cutoff" afterwards
+};
+
+void WheelOneNotchDown(HostedKelpaEditor& host)
+{
+    host.Wheel(CentreX(kCutoffKnob), CentreY(kCutoffKnob), -120);
+}
+
+void DoubleClickCutoff(HostedKelpaEditor& host)
+{
+    host.LeftDoubleClick(CentreX(kCutoffKnob), CentreY(kCutoffKnob));
+}
+
+// From Cutoff at 0.5 (set by the host): a notch is 0.01; a double click goes back to the value the
+// knob first had, its maximum. The first press and release of a double click bracket no value.
+const GestureCase kGestures[] = {{"wheel", &WheelOneNotchDown, "B13 A13 E13", 0.49f},
+                                 {"double click", &DoubleClickCutoff, "B13 E13 B13 A13 E13", 1.0f}};
+
+TEST_F(KelpaEditorWin32, WheelAndDoubleClickOverCutoffReachTheHostAsGestures)
+{
+    for (const GestureCase& c : kGestures) {
+        SCOPED_TRACE(c.what);
+        host.SetParameter(kCutoffParam, 0.5f);
+        host.ClearCalls();
+        c.gesture(host);
+        EXPECT_EQ(c.log, host.GestureLog());
+        EXPECT_NEAR(c.value, host.Parameter(kCutoffParam), 1e-6);
+        LetEditorDraw();
+        ExpectScreenShowsOffscreenEditor(kCutoffParam);
+    }
+}
+
 struct ProgramStepCase
 {
     const char* what;
