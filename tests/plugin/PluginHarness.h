@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 // The built plug-in library, loaded by path as a host loads it, with a host callback that answers
-// like a plain host and counts what the plug-in asks. One harness at a time.
+// like a plain host and counts what the plug-in asks; with `recording` set it also keeps every
+// call in order. One harness at a time; further instances of the library share its callback,
+// which any thread may call (it takes a lock of its own, as a host's does).
 class PluginHarness
 {
 public:
@@ -45,6 +48,9 @@ public:
         Dispatch(opcode, index, 0, buffer);
         return buffer;
     }
+    // Another instance of the same library, answered by this harness's callback; the caller ends
+    // it with effClose before the harness goes.
+    VstEffectRecord* NewInstance() { return library.Entry() ? library.Entry()(&Callback) : nullptr; }
     int ParameterIndex(const char* name)
     {
         for (int i = 0; i < record->numParams; ++i)
@@ -56,11 +62,23 @@ public:
     int hostEvents = 0;      // events the plug-in handed back
     int automations = 0;     // audioMasterAutomate calls
 
+    struct HostCall
+    {
+        int32_t opcode;
+        int32_t index;
+        float opt;
+    };
+    bool recording = false;
+    std::vector<HostCall> calls;   // while recording: every call but audioMasterVersion, in order
+                                   // (read them when no other thread runs the plug-in)
+
 private:
-    static intptr_t Callback(VstEffectRecord*, int32_t opcode, int32_t, intptr_t, void* ptr, float)
+    static intptr_t Callback(VstEffectRecord*, int32_t opcode, int32_t index, intptr_t, void* ptr, float opt)
     {
         PluginHarness* host = current;
         if (!host) return opcode == audioMasterVersion ? 2400 : 0;
+        std::lock_guard<std::mutex> guard(host->callLock);
+        if (host->recording && opcode != audioMasterVersion) host->calls.push_back({opcode, index, opt});
         switch (opcode) {
         case audioMasterVersion: return 2400;
         case audioMasterAutomate: ++host->automations; return 0;
@@ -76,6 +94,7 @@ private:
     }
 
     PluginLibrary library;
+    std::mutex callLock;   // the callback's counters and record
     static inline PluginHarness* current = nullptr;
 };
 
