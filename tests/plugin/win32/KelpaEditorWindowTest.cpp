@@ -165,7 +165,10 @@ TEST(KelpaEditorWindow, OpensAtItsSizeAndSendsEveryEditInsideAGesture)
     // The space bar is the host's.
     host.keysDown.clear();
     SendMessageA(editor, WM_KEYDOWN, VK_SPACE, 1);
-    EditorHost::Pump();
+    for (int i = 0; i < 100 && host.keysDown.empty(); ++i) {   // posted: it arrives through the loop
+        EditorHost::Pump();
+        Sleep(10);
+    }
     ASSERT_EQ(1u, host.keysDown.size());
     EXPECT_EQ(static_cast<WPARAM>(VK_SPACE), host.keysDown[0]);
 }
