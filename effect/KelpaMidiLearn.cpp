@@ -42,12 +42,6 @@ void KelpaMidiLearn::Queue(const IMidiEvent& event)
     queue.Add(queued);
 }
 
-void KelpaMidiLearn::SampleStep(int sample)
-{
-    HandleDueEvents(sample);
-    HoldBoundParameters();
-}
-
 void KelpaMidiLearn::HandleDueEvents(int sample)
 {
     const int64_t now = static_cast<int64_t>(elapsedSamples) + sample;

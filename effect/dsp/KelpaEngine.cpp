@@ -4,6 +4,7 @@
 #include "effect/dsp/DspMath.h"
 #include "effect/dsp/MemoryVoiceRun.h"
 #include "effect/dsp/PortableMath.h"
+#include "effect/dsp/StateVariableFilterPairRun.h"
 
 #include <cfloat>
 #include <cmath>
@@ -210,8 +211,7 @@ void KelpaEngine::ProcessChunk(const double* const* inputs, double* const* outpu
     TickLfos(frames);
     TickVoices(frames, inLeft, inRight, left, right);
     RingModulate(frames, left, right);
-    Filter(filterLeft, frames, left);
-    Filter(filterRight, frames, right);
+    RunFilterPair(filterLeft, filterRight, settings.filterMode, left, right, frames);
     Delay(delayLeft, frames, delays, left);
     Delay(delayRight, frames, delays, right);
     if (outputs[0]) WriteOutput(frames, left, inLeft, outputs[0] + offset);   // a missing channel is dropped
@@ -244,17 +244,17 @@ void KelpaEngine::TickLfos(int frames)
     for (int k = 0; k < kKelpaLfoCount; ++k) Lfo(k).Advance(frames);   // only the control tick reads them
 }
 
-// Voice by voice over the run; each channel's sum still adds voice 0, 1, 2, … for every sample.
+// Lane group by lane group over the run; each channel's sum still adds voice 0, 1, 2, … for every sample.
 void KelpaEngine::TickVoices(int frames, const double* inLeft, const double* inRight, double* left,
                              double* right)
 {
-    for (int n = 0; n < frames; ++n) left[n] = right[n] = 0.0;
-    TickMemoryVoices(voices.left, voices.voiceCount, inLeft, left, frames);
-    TickMemoryVoices(voices.right, voices.voiceCount, inRight, right, frames);
+    double sumPairs[2 * kChunk];   // left and right sum of each sample, side by side
+    for (int n = 0; n < 2 * frames; ++n) sumPairs[n] = 0.0;
+    TickMemoryVoices(voices.left, voices.right, voices.voiceCount, inLeft, inRight, sumPairs, frames, voiceLanes);
     const double divisor = static_cast<float>(voices.voiceCount * 0.5);   // 4, 8 or 16
     for (int n = 0; n < frames; ++n) {
-        left[n] = left[n] / divisor;
-        right[n] = right[n] / divisor;
+        left[n] = sumPairs[2 * n] / divisor;
+        right[n] = sumPairs[2 * n + 1] / divisor;
     }
 }
 
@@ -272,26 +272,6 @@ void KelpaEngine::RingModulate(int frames, double* left, double* right)
         ring.Advance();
         left[n] = ring.Apply(left[n], amount);
         right[n] = ring.Apply(right[n], amount);
-    }
-}
-
-void KelpaEngine::Filter(StateVariableFilter& filter, int frames, double* x) const
-{
-    switch (settings.filterMode) {
-    case 1:
-        for (int n = 0; n < frames; ++n) x[n] = filter.Process(x[n]);
-        break;
-    case 2:
-        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Highpass(); }
-        break;
-    case 3:
-        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Bandpass(); }
-        break;
-    case 4:
-        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Notch(); }
-        break;
-    default:
-        break;   // "None", and any other mode: the filter is not run and keeps its state
     }
 }
 

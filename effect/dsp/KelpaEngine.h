@@ -4,6 +4,7 @@
 #include "effect/dsp/DelayGlide.h"
 #include "effect/dsp/KelpaSettings.h"
 #include "effect/dsp/MemoryVoiceBank.h"
+#include "effect/dsp/MemoryVoiceLanes.h"
 #include "effect/dsp/ModMatrix.h"
 #include "effect/dsp/RandomSource.h"
 #include "effect/dsp/RingModulator.h"
@@ -44,8 +45,9 @@ protected:
 //
 // ProcessBlock runs the documented per-sample order exactly. For speed it splits a block into runs
 // between clock events (control tick, jitter tick, host refresh) and inside a run takes the steps one at
-// a time over all its samples (each voice over the run, then each filter, …); every sample still sees
-// the same operations in the same order, so the output does not depend on the block size.
+// a time over all its samples (the voices lane group by lane group over the run, then both filters side
+// by side, …); every sample still sees the same operations in the same order, so the output does not
+// depend on the block size or on the lane width.
 class KelpaEngine
 {
 public:
@@ -89,6 +91,9 @@ public:
     KelpaSettings settings;            // written by the plug-in's ParameterChanged
     bool hostRefreshPending = false;   // set by the morph, cleared by the host refresh hook
     bool sampleStepsActive = false;    // a MIDI event comes due in this block: every sample is a run
+    // Lanes of the voices' kernel: the widest this processor runs, from construction. Every width gives the
+    // same samples; tests and benchmarks set a narrower one (a width the processor lacks runs as kSse2).
+    VoiceLanes voiceLanes = WidestVoiceLanes();
 
     // The signal blocks, readable (and settable) by the plug-in and by tests.
     RandomSource random;
@@ -120,7 +125,6 @@ private:
     void TickLfos(int frames);
     void TickVoices(int frames, const double* inLeft, const double* inRight, double* left, double* right);
     void RingModulate(int frames, double* left, double* right);
-    void Filter(StateVariableFilter& filter, int frames, double* x) const;
     void Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const;
     void WriteOutput(int frames, const double* wet, const double* dry, double* out) const;
 

@@ -8,28 +8,34 @@
 StateVariableFilter::StateVariableFilter(double cutoffHz, double resonance, double sampleRateHz,
                                          double oversampling)
     : cutoff(cutoffHz), resonance(resonance), sampleRate(sampleRateHz), oversampling(oversampling), damping(2.0),
-      frequencyCoefficient(0.0), lowpass(0.0), highpass(0.0), bandpass(0.0), notch(0.0), bandState(0.0),
-      lowState(0.0)
+      frequencyCoefficient(0.0), coefficientsCurrent(false)
 {
 }
 
 void StateVariableFilter::SetCutoff(double cutoffHz)
 {
-    cutoff = (cutoffHz < 10.0) ? 10.0 : cutoffHz;
+    const double held = (cutoffHz < 10.0) ? 10.0 : cutoffHz;
+    if (!(held == cutoff)) coefficientsCurrent = false;
+    cutoff = held;
 }
 
 void StateVariableFilter::SetResonance(double newResonance)
 {
-    resonance = (newResonance > 2.0) ? 2.0 : newResonance;
+    const double held = (newResonance > 2.0) ? 2.0 : newResonance;
+    if (!(held == resonance)) coefficientsCurrent = false;
+    resonance = held;
 }
 
 void StateVariableFilter::SetSampleRate(double sampleRateHz)
 {
+    if (!(sampleRateHz == sampleRate)) coefficientsCurrent = false;
     sampleRate = sampleRateHz;
 }
 
 void StateVariableFilter::UpdateCoefficients()
 {
+    if (coefficientsCurrent) return;
+    coefficientsCurrent = true;
     damping = 2.0 - resonance;
     if (!std::isfinite(damping)) damping = 2.0;
     frequencyCoefficient = 2.0 * PortableMath::Sin(kPi * cutoff / (oversampling * sampleRate));
@@ -38,15 +44,16 @@ void StateVariableFilter::UpdateCoefficients()
 
 double StateVariableFilter::Process(double x)
 {
-    for (int pass = 0; pass < oversampling && pass < kMaxPasses; ++pass) {
-        lowpass = FlushToZero(frequencyCoefficient * bandState + lowState);
-        highpass = FlushToZero(x - lowpass - damping * bandState / std::sqrt(bandState * bandState + 1.0));
-        bandpass = FlushToZero(frequencyCoefficient * highpass + bandState);
-        notch = FlushToZero(highpass + lowpass);
-        bandState = PortableMath::Tanh(bandpass);   // saturating band state; |bandState| ≤ 1
-        lowState = lowpass;
-    }
+    const int passes = PassCount();
+    for (int pass = 0; pass < passes; ++pass) Pass(x, frequencyCoefficient, damping);
     return lowpass;
+}
+
+int StateVariableFilter::PassCount() const
+{
+    int passes = 0;
+    while (passes < oversampling && passes < kMaxPasses) ++passes;
+    return passes;
 }
 
 void StateVariableFilter::Clear()

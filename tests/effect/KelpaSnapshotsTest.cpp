@@ -47,7 +47,7 @@ TEST(KelpaSnapshots, MorphReachesEditorAtTickAndEngineAndHostAtTwoSecondBoundary
     EXPECT_EQ(0, effect.CountHostCalls('A', KelpaParam::kSize)) << "the host hears at the period start, not at the tick";
     EXPECT_TRUE(effect.changed.empty());
 
-    effect.Run(kTwoSeconds - effect.refreshCounter);   // to the end of the first period
+    effect.Run(kTwoSeconds - effect.engine.HostRefreshCounter());   // to the end of the first period
     EXPECT_EQ(0, effect.CountHostCalls('A', KelpaParam::kSize));
     effect.Run(1);
     EXPECT_EQ(1, effect.CountHostCalls('A', KelpaParam::kSize));

@@ -73,9 +73,14 @@ void ReportRealTimeFactor(benchmark::State& state, int framesPerIteration)
     state.SetItemsProcessed(state.iterations() * framesPerIteration);   // stereo frames
 }
 
-void RunOneSecond(benchmark::State& state, void (*configure)(KelpaSettings&))
+void RunOneSecond(benchmark::State& state, void (*configure)(KelpaSettings&), VoiceLanes lanes = WidestVoiceLanes())
 {
+    if (!VoiceLanesAvailable(lanes)) {
+        state.SkipWithError("this processor lacks the lane width");
+        return;
+    }
     KelpaEngine engine(1);
+    engine.voiceLanes = lanes;
     configure(engine.settings);
     engine.Reset(kRate);
     const std::vector<double> left = Noise(44100, 1), right = Noise(44100, 2);
@@ -99,6 +104,13 @@ static void BM_ProcessBlockHeavy(benchmark::State& state)
     RunOneSecond(state, Heavy);
 }
 BENCHMARK(BM_ProcessBlockHeavy)->Unit(benchmark::kMillisecond);
+
+// The heavy case with the voices' lanes pinned: 2 (SSE2) or 4 (AVX2).
+static void BM_ProcessBlockHeavyLanes(benchmark::State& state)
+{
+    RunOneSecond(state, Heavy, static_cast<VoiceLanes>(state.range(0)));
+}
+BENCHMARK(BM_ProcessBlockHeavyLanes)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // One second of noise, then ten of silence through a delay that keeps ringing: the tail must cost no more
 // than the signal.

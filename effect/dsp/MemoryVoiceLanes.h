@@ -1,0 +1,48 @@
+#pragma once
+
+// The memory voices' lane kernels: a stretch of samples in which no voice of a lane group takes a turn (no
+// adoption of pending values, no capture or cycle boundary, no wrap or fold; see MemoryVoiceRun) runs for the
+// whole group at once, one voice per lane of a vector: voice k of the left channel and voice k of the right
+// channel side by side, and with four lanes voice k + 1 of both as well. Every lane takes the same IEEE
+// operations, in the same order, as MemoryVoiceState::Tick on a quiet sample, so each lane's output has the
+// same bits. The SSE2 kernel is the baseline; the AVX2 kernel lives in a translation unit of its own, built
+// with AVX2 (never FMA), and is chosen only when the processor reports AVX2. Audio thread; allocates nothing.
+
+// Lanes per vector of the voice kernels.
+enum class VoiceLanes : int
+{
+    kSse2 = 2,   // voice k of both channels
+    kAvx2 = 4,   // voices k and k + 1 of both channels
+};
+
+// One voice's share of a quiet stretch. The driver fills it from the voice's state and takes the results back.
+struct QuietLane
+{
+    double* buffer;          // recorded samples
+    const double* window;    // the shape's table; null for none
+    const double* input;     // the channel's input from the stretch's first sample
+    double readPosition;     // samples; in, and out after the stretch
+    double ratio;            // read-position step per sample
+    double stepBase;         // window offset + increment: entries per window step before truncation
+    double gain;
+    int writeIndex;          // next slot to record; in and out
+    int windowIndex;         // in and out
+    bool recording;          // not frozen and not captured: every sample of the stretch is recorded
+    // Out: the read scratch of the stretch's last sample and the window index it used.
+    double fraction;
+    double nextSample;
+    double previousWindowIndex;
+};
+
+// Runs `frames` quiet samples of the lanes (2 or 4 of them: left, right[, left, right]) and adds each sample's
+// outputs to sumPairs[2n] (left) and sumPairs[2n + 1] (right), the lanes of one channel in lane order.
+using QuietLaneKernel = void (*)(QuietLane* lanes, double* sumPairs, int frames);
+
+QuietLaneKernel Sse2QuietLaneKernel();
+// Null when the build has no AVX2 kernel; callable only where VoiceLanesAvailable(kAvx2).
+QuietLaneKernel Avx2QuietLaneKernel();
+
+// Whether this processor (and build) can run a lane width; kSse2 always can.
+bool VoiceLanesAvailable(VoiceLanes lanes);
+// The widest available lane width: what the engine uses unless told otherwise.
+VoiceLanes WidestVoiceLanes();
