@@ -91,9 +91,10 @@ public:
     KelpaSettings settings;            // written by the plug-in's ParameterChanged
     bool hostRefreshPending = false;   // set by the morph, cleared by the host refresh hook
     bool sampleStepsActive = false;    // a MIDI event comes due in this block: every sample is a run
-    // Lanes of the voices' kernel: the widest this processor runs, from construction. Every width gives the
-    // same samples; tests and benchmarks set a narrower one (a width the processor lacks runs as kSse2).
-    VoiceLanes voiceLanes = WidestVoiceLanes();
+    // Lanes of the voices' kernel. Every width gives the same samples; two SSE2 lanes (voice k of both
+    // channels) measured as fast as four AVX2 lanes and run on every x86-64, so they are the default. Tests
+    // and benchmarks pin the others; a width the processor lacks runs as kSse2.
+    VoiceLanes voiceLanes = VoiceLanes::kSse2;
 
     // The signal blocks, readable (and settable) by the plug-in and by tests.
     RandomSource random;

@@ -25,17 +25,53 @@ struct Sse2Lanes
         whole[1] = _mm_cvtsi128_si32(_mm_srli_si128(t, 4));
         return _mm_cvtepi32_pd(t);
     }
-    static Vector Gather(const double* const* base, const int* index, int add)
+    static Vector Gather(const double* const* base, const int* index)
     {
-        return _mm_set_pd(base[1][index[1] + add], base[0][index[0] + add]);
+        return _mm_set_pd(base[1][index[1]], base[0][index[0]]);
     }
     static Vector GatherMasked(const double* const* base, const int* index, const int* mask)
     {
         return _mm_set_pd(base[1][index[1] & mask[1]], base[0][index[0] & mask[0]]);
     }
+    // v − limit in the lanes where v ≥ limit; v − 0 (the same bits) elsewhere.
+    static Vector WrapAt(Vector v, Vector limit)
+    {
+        return _mm_sub_pd(v, _mm_and_pd(_mm_cmpge_pd(v, limit), limit));
+    }
     // The left lane into pair[0], the right lane into pair[1].
     static void Accumulate(double* pair, Vector v) { _mm_storeu_pd(pair, _mm_add_pd(_mm_loadu_pd(pair), v)); }
 };
+
+// One lane in a plain double: one voice at a time, its loop short enough for many samples in flight.
+struct ScalarLanes
+{
+    static constexpr int kWidth = 1;
+    using Vector = double;
+
+    static Vector Load(const double* values) { return values[0]; }
+    static void Store(double* values, Vector v) { values[0] = v; }
+    static Vector Add(Vector a, Vector b) { return a + b; }
+    static Vector Sub(Vector a, Vector b) { return a - b; }
+    static Vector Mul(Vector a, Vector b) { return a * b; }
+    static Vector Truncate(Vector v, int* whole)
+    {
+        whole[0] = static_cast<int>(v);
+        return whole[0];
+    }
+    static Vector Gather(const double* const* base, const int* index) { return base[0][index[0]]; }
+    static Vector GatherMasked(const double* const* base, const int* index, const int* mask)
+    {
+        return base[0][index[0] & mask[0]];
+    }
+    static Vector WrapAt(Vector v, Vector limit) { return v >= limit ? v - limit : v; }
+    // The lane's channel sum is at pair[0].
+    static void Accumulate(double* pair, Vector v) { pair[0] = pair[0] + v; }
+};
+
+void RunScalar(QuietLane* lanes, double* sumPairs, int frames)
+{
+    QuietLaneRun<ScalarLanes>::Run(lanes, sumPairs, frames);
+}
 
 void RunSse2(QuietLane* lanes, double* sumPairs, int frames)
 {
@@ -54,6 +90,11 @@ bool ProcessorHasAvx2()
 
 }   // namespace
 
+QuietLaneKernel ScalarQuietLaneKernel()
+{
+    return RunScalar;
+}
+
 QuietLaneKernel Sse2QuietLaneKernel()
 {
     return RunSse2;
@@ -61,7 +102,7 @@ QuietLaneKernel Sse2QuietLaneKernel()
 
 bool VoiceLanesAvailable(VoiceLanes lanes)
 {
-    if (lanes == VoiceLanes::kSse2) return true;
+    if (lanes == VoiceLanes::kScalar || lanes == VoiceLanes::kSse2) return true;
     static const bool avx2 = ProcessorHasAvx2() && Avx2QuietLaneKernel() != nullptr;
     return lanes == VoiceLanes::kAvx2 && avx2;
 }

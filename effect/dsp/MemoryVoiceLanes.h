@@ -2,15 +2,20 @@
 
 // The memory voices' lane kernels: a stretch of samples in which no voice of a lane group takes a turn (no
 // adoption of pending values, no capture or cycle boundary, no wrap or fold; see MemoryVoiceRun) runs for the
-// whole group at once, one voice per lane of a vector: voice k of the left channel and voice k of the right
-// channel side by side, and with four lanes voice k + 1 of both as well. Every lane takes the same IEEE
-// operations, in the same order, as MemoryVoiceState::Tick on a quiet sample, so each lane's output has the
-// same bits. The SSE2 kernel is the baseline; the AVX2 kernel lives in a translation unit of its own, built
-// with AVX2 (never FMA), and is chosen only when the processor reports AVX2. Audio thread; allocates nothing.
+// whole group at once, one voice per lane: voice k of the left channel and voice k of the right channel side by
+// side in two lanes of SSE2 doubles, and with four lanes of AVX2 voice k + 1 of both as well; the one-lane
+// width takes one voice at a time. Every lane takes the same IEEE operations, in the same order, as
+// MemoryVoiceState::Tick on a quiet sample, so each lane's output has the same bits. The AVX2 kernel lives in a
+// translation unit of its own, built with AVX2 and never FMA, and runs only where the processor reports AVX2.
+// Audio thread; allocates nothing.
+//
+// Most of a voice's time is the wait for its window entry (the entries it reads lie a cache line or more
+// apart), not arithmetic, so the widths run at about the same speed; the kernel asks for entries early.
 
 // Lanes per vector of the voice kernels.
 enum class VoiceLanes : int
 {
+    kScalar = 1, // one voice at a time
     kSse2 = 2,   // voice k of both channels
     kAvx2 = 4,   // voices k and k + 1 of both channels
 };
@@ -25,6 +30,7 @@ struct QuietLane
     double ratio;            // read-position step per sample
     double stepBase;         // window offset + increment: entries per window step before truncation
     double gain;
+    int windowLength;        // entries per window table
     int writeIndex;          // next slot to record; in and out
     int windowIndex;         // in and out
     bool recording;          // not frozen and not captured: every sample of the stretch is recorded
@@ -34,15 +40,17 @@ struct QuietLane
     double previousWindowIndex;
 };
 
-// Runs `frames` quiet samples of the lanes (2 or 4 of them: left, right[, left, right]) and adds each sample's
-// outputs to sumPairs[2n] (left) and sumPairs[2n + 1] (right), the lanes of one channel in lane order.
+// Runs `frames` quiet samples of the lanes (1, 2 or 4 of them: left, right[, left, right]) and adds each
+// sample's outputs to sumPairs[2n] (left) and sumPairs[2n + 1] (right), the lanes of one channel in lane
+// order; a single lane adds to sumPairs[2n].
 using QuietLaneKernel = void (*)(QuietLane* lanes, double* sumPairs, int frames);
 
+QuietLaneKernel ScalarQuietLaneKernel();
 QuietLaneKernel Sse2QuietLaneKernel();
 // Null when the build has no AVX2 kernel; callable only where VoiceLanesAvailable(kAvx2).
 QuietLaneKernel Avx2QuietLaneKernel();
 
-// Whether this processor (and build) can run a lane width; kSse2 always can.
+// Whether this processor (and build) can run a lane width; kScalar and kSse2 always can.
 bool VoiceLanesAvailable(VoiceLanes lanes);
-// The widest available lane width: what the engine uses unless told otherwise.
+// The widest available lane width.
 VoiceLanes WidestVoiceLanes();

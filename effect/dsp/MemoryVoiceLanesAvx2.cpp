@@ -31,15 +31,19 @@ struct Avx2Lanes
         whole[3] = _mm_extract_epi32(t, 3);
         return _mm256_cvtepi32_pd(t);
     }
-    static Vector Gather(const double* const* base, const int* index, int add)
+    static Vector Gather(const double* const* base, const int* index)
     {
-        return _mm256_set_pd(base[3][index[3] + add], base[2][index[2] + add], base[1][index[1] + add],
-                             base[0][index[0] + add]);
+        return _mm256_set_pd(base[3][index[3]], base[2][index[2]], base[1][index[1]], base[0][index[0]]);
     }
     static Vector GatherMasked(const double* const* base, const int* index, const int* mask)
     {
         return _mm256_set_pd(base[3][index[3] & mask[3]], base[2][index[2] & mask[2]], base[1][index[1] & mask[1]],
                              base[0][index[0] & mask[0]]);
+    }
+    // v − limit in the lanes where v ≥ limit; v − 0 (the same bits) elsewhere.
+    static Vector WrapAt(Vector v, Vector limit)
+    {
+        return _mm256_sub_pd(v, _mm256_and_pd(_mm256_cmp_pd(v, limit, _CMP_GE_OQ), limit));
     }
     // Voice k's pair first, then voice k + 1's: each channel's sum still adds its voices in order.
     static void Accumulate(double* pair, Vector v)

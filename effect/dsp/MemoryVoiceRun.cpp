@@ -5,9 +5,10 @@
 
 #include <climits>
 
+
 namespace {
 
-const int kWorthIt = 8;   // samples: a quiet stretch shorter than this goes the full way, as do the next few
+const int kWorthIt = 4;   // samples: a shorter quiet stretch goes the full way, as do the next few samples
 
 double Min(double a, double b) { return a < b ? a : b; }
 
@@ -43,7 +44,7 @@ void QuietStretch(MemoryVoiceState (&state)[W], const double* const (&inputs)[W]
     for (int k = 0; k < W; ++k) {
         const MemoryVoiceState& v = state[k];
         lanes[k] = {v.buffer, v.window, inputs[k] + start, v.readPosition, v.ratio, v.stepBase, v.gain,
-                    v.writeIndex, v.windowIndex, !v.frozen && !v.captured, 0.0, 0.0, 0.0};
+                    v.windowLength, v.writeIndex, v.windowIndex, !v.frozen && !v.captured, 0.0, 0.0, 0.0};
     }
     kernel(lanes, sumPairs + 2 * start, frames);
     for (int k = 0; k < W; ++k) {
@@ -58,7 +59,8 @@ void QuietStretch(MemoryVoiceState (&state)[W], const double* const (&inputs)[W]
     }
 }
 
-// One lane group over the run: voices[k] is on the left channel for even k, on the right for odd k.
+// One lane group over the run: voices[k] is on the left channel for even k, on the right for odd k (a group
+// of one is on the channel whose sum sumPairs[0] is).
 template <int W>
 void TickGroup(MemoryVoice* const (&voices)[W], const double* const (&inputs)[W], double* sumPairs, int frames,
                QuietLaneKernel kernel)
@@ -74,7 +76,8 @@ void TickGroup(MemoryVoice* const (&voices)[W], const double* const (&inputs)[W]
             n += quiet;
             continue;
         }
-        // Lane by lane; each channel's sum still takes its voices in order at every sample.
+        // Near a turn: a few samples the full way, lane by lane; each channel's sum still takes its voices in
+        // order at every sample.
         const int end = n + kWorthIt < frames ? n + kWorthIt : frames;
         for (int k = 0; k < W; ++k) {
             for (int m = n; m < end; ++m) sumPairs[2 * m + (k & 1)] += state[k].Tick(inputs[k][m]);
@@ -90,6 +93,17 @@ void TickMemoryVoices(MemoryVoice* left, MemoryVoice* right, int count, const do
                       const double* inRight, double* sumPairs, int frames, VoiceLanes lanes)
 {
     int i = 0;
+    if (lanes == VoiceLanes::kScalar) {
+        const QuietLaneKernel kernel = ScalarQuietLaneKernel();
+        for (; i < count; ++i) {
+            MemoryVoice* const leftVoice[1] = {&left[i]};
+            MemoryVoice* const rightVoice[1] = {&right[i]};
+            const double* const leftInput[1] = {inLeft};
+            const double* const rightInput[1] = {inRight};
+            TickGroup(leftVoice, leftInput, sumPairs, frames, kernel);
+            TickGroup(rightVoice, rightInput, sumPairs + 1, frames, kernel);
+        }
+    }
     if (lanes == VoiceLanes::kAvx2 && VoiceLanesAvailable(VoiceLanes::kAvx2)) {
         const QuietLaneKernel kernel = Avx2QuietLaneKernel();
         for (; i + 1 < count; i += 2) {

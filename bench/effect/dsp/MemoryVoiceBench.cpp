@@ -55,4 +55,4 @@ static void BM_MemoryVoiceRun(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * frames);   // stereo samples per second
 }
-BENCHMARK(BM_MemoryVoiceRun)->ArgsProduct({{0, 1, 2}, {2, 4}});
+BENCHMARK(BM_MemoryVoiceRun)->ArgsProduct({{0, 1, 2}, {1, 2, 4}});

@@ -99,6 +99,12 @@ static void BM_ProcessBlockDefaults(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessBlockDefaults)->Unit(benchmark::kMillisecond);
 
+static void BM_ProcessBlockDefaultsLanes(benchmark::State& state)
+{
+    RunOneSecond(state, Defaults, static_cast<VoiceLanes>(state.range(0)));
+}
+BENCHMARK(BM_ProcessBlockDefaultsLanes)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
 static void BM_ProcessBlockHeavy(benchmark::State& state)
 {
     RunOneSecond(state, Heavy);
@@ -110,7 +116,7 @@ static void BM_ProcessBlockHeavyLanes(benchmark::State& state)
 {
     RunOneSecond(state, Heavy, static_cast<VoiceLanes>(state.range(0)));
 }
-BENCHMARK(BM_ProcessBlockHeavyLanes)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBlockHeavyLanes)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // One second of noise, then ten of silence through a delay that keeps ringing: the tail must cost no more
 // than the signal.

@@ -221,7 +221,7 @@ TEST(KelpaEngine, MatchesTheSampleBySampleOrderExactly)
         {"48 kHz, blocks of 4096, no ring modulation", 48000.0, 4096, 7.3, 3, 0.0, wide},
         {"96 kHz, odd blocks of 333", 96000.0, 333, 0.9, 5, 1.0, wide},
         {"44.1 kHz, blocks of 441, two lanes", 44100.0, 441, 10.0, 5, 0.4, VoiceLanes::kSse2},
-        {"48 kHz, blocks of 4096, two lanes", 48000.0, 4096, 7.3, 3, 0.0, VoiceLanes::kSse2},
+        {"48 kHz, blocks of 4096, one lane", 48000.0, 4096, 7.3, 3, 0.0, VoiceLanes::kScalar},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

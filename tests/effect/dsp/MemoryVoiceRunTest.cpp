@@ -32,7 +32,7 @@ void Scramble(MemoryVoice& voice, std::mt19937& generator, int capacity)
 // The lane widths this processor can run: every one is held to the same samples.
 std::vector<VoiceLanes> AvailableLanes()
 {
-    std::vector<VoiceLanes> lanes = {VoiceLanes::kSse2};
+    std::vector<VoiceLanes> lanes = {VoiceLanes::kScalar, VoiceLanes::kSse2};
     if (VoiceLanesAvailable(VoiceLanes::kAvx2)) lanes.push_back(VoiceLanes::kAvx2);
     return lanes;
 }
