@@ -77,6 +77,7 @@ void KelpaEngine::Reset(double hostSampleRateHz)
             voices.SetSampleRate(sampleRate);   // all 32 of each channel, active or not
             filterLeft.SetSampleRate(sampleRate);
             filterRight.SetSampleRate(sampleRate);
+            filterRateChanged = true;
             delayLeft.SetSampleRate(sampleRate);
             delayRight.SetSampleRate(sampleRate);
             for (int k = 0; k < kKelpaLfoCount; ++k) Lfo(k).SetSampleRate(sampleRate);
@@ -185,14 +186,20 @@ void KelpaEngine::UpdateLfos()
     }
 }
 
+// The coefficients are a function of cutoff, resonance and rate alone: computed again only when one of them
+// changed, they are what computing them at every tick gives.
 void KelpaEngine::UpdateFilters()
 {
     StateVariableFilter* const filters[2] = {&filterLeft, &filterRight};
     for (StateVariableFilter* filter : filters) {
+        const double cutoff = filter->cutoff, resonance = filter->resonance;
         filter->SetCutoff(matrix.Value(KelpaTarget::kCutoff));
         filter->SetResonance(settings.resonance);
-        filter->UpdateCoefficients();
+        if (filterRateChanged || !(filter->cutoff == cutoff) || !(filter->resonance == resonance)) {
+            filter->UpdateCoefficients();
+        }
     }
+    filterRateChanged = false;
 }
 
 void KelpaEngine::JitterTick()

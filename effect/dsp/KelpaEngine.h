@@ -135,5 +135,6 @@ private:
     int controlCounter = 0;        // samples into the control period
     long long jitterCounter = 0;   // samples into the jitter period (64-bit: 768 kHz / 0.0001 Hz fits)
     int hostRefreshCounter = 0;    // samples into the two-second refresh period
+    bool filterRateChanged = true; // since the filters' coefficients were computed (a fresh engine has none)
     double gainFactor = 1.0;       // linear output gain of the block
 };

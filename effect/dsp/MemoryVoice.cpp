@@ -20,9 +20,9 @@ int HeldCapacity(int n)
 
 MemoryVoice::MemoryVoice()
     : buffer(new double[kDefaultCapacity]()), triWindow(MemoryWindowTables::Shared().Tri()),
-      hannWindow(MemoryWindowTables::Shared().Hann()), sampleRate(44100.0), capacity(kDefaultCapacity),
-      cycleLength(44100.0), frozen(false), windowShape(MemoryWindow::kNone), windowLength(MemoryWindowTables::kLength),
-      windowOffset(0), pendingLength(4410.0), pendingRatio(1.0), pendingGain(1.0)
+      hannWindow(MemoryWindowTables::Shared().Hann()), sampleRate(44100.0), cycleLength(44100.0),
+      pendingLength(4410.0), pendingRatio(1.0), pendingGain(1.0), capacity(kDefaultCapacity),
+      windowShape(MemoryWindow::kNone), windowLength(MemoryWindowTables::kLength), windowOffset(0), frozen(false)
 {
 }
 

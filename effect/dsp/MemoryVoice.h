@@ -11,18 +11,17 @@ enum Shape : int { kNone = 0, kTri = 1, kHann = 2, kCount = 3 };
 // the voice whole (MemoryVoiceState), steps them, and copies them back whole. Defaults are a fresh voice's.
 struct MemoryVoiceMotion
 {
-    int pieceLength = 4410;            // samples recorded per capture and replayed per loop, 1 … capacity
     double ratio = 1.0;                // read-position step per sample
     double windowIncrement = 1.0;      // window-table entries per sample: float(windowLength / pieceLength) × ratio
     double gain = 1.0;                 // output gain
+    double readPosition = 0.0;         // samples, fractional read position
+    double nextSample = 0.0;           // scratch of the last read: the sample after the read position
+    double previousWindowIndex = 0.0;  // window index used by the previous sample
+    int pieceLength = 4410;            // samples recorded per capture and replayed per loop, 1 … capacity
     int writeIndex = 0;                // next buffer slot to record
     int cycleCount = 0;                // samples counted in the current cycle
-    bool captured = false;             // the piece of this cycle is complete; recording paused
-    double readPosition = 0.0;         // samples, fractional read position
-    double fraction = 0.0;             // scratch of the last read: the read position's fraction
-    double nextSample = 0.0;           // scratch of the last read: the sample after the read position
     int windowIndex = 0;               // current window-table entry, 0 … windowLength − 1
-    double previousWindowIndex = 0.0;  // window index used by the previous sample
+    bool captured = false;             // the piece of this cycle is complete; recording paused
 };
 
 // One memory voice: records a piece of its channel's input ("Size"), replays it at a speed ("Ratio") through a
@@ -73,15 +72,15 @@ public:
     const double* triWindow;            // shared "Tri" table (MemoryWindowTables), windowLength entries
     const double* hannWindow;           // shared "Hann" table
     double sampleRate;                  // Hz the capacity was sized for
-    int capacity;                       // samples in the buffer
     double cycleLength;                 // samples per capture cycle; set directly by the engine
-    bool frozen;                        // recording and cycle counting stopped; set directly by the engine
-    int windowShape;                    // MemoryWindow::Shape
-    int windowLength;                   // entries per window table
-    int windowOffset;                   // entries added to every window step
     double pendingLength;               // samples, requested piece length
     double pendingRatio;                // requested ratio
     double pendingGain;                 // requested gain
+    int capacity;                       // samples in the buffer
+    int windowShape;                    // MemoryWindow::Shape
+    int windowLength;                   // entries per window table
+    int windowOffset;                   // entries added to every window step
+    bool frozen;                        // recording and cycle counting stopped; set directly by the engine
     // The moving fields are those of MemoryVoiceMotion.
 
 private:

@@ -70,14 +70,14 @@ struct QuietLaneRun
             gain[k] = lane.gain;
         }
         const Vector step = Lanes::Load(ratio), g = Lanes::Load(gain);
-        Vector r = Lanes::Load(readPosition), fraction = r, next = r;
+        Vector r = Lanes::Load(readPosition), next = r;
         for (int n = 0; n < frames; ++n) {
             // Every lane records sample n before any lane reads: a lane may read what it just recorded.
             for (int k = 0; k < kWidth; ++k) {
                 if (recording[k]) buffer[k][writeAt[k]++] = Flush(input[k][n]);
             }
             const Vector whole = Lanes::Truncate(r, readAt);
-            fraction = Lanes::Sub(r, whole);
+            const Vector fraction = Lanes::Sub(r, whole);
             for (int k = 0; k < kWidth; ++k) nextAt[k] = readAt[k] + 1;
             const Vector a = Lanes::Gather(buffer, readAt);
             next = Lanes::Gather(buffer, nextAt);
@@ -95,8 +95,6 @@ struct QuietLaneRun
         double out[kWidth];
         Lanes::Store(out, r);
         for (int k = 0; k < kWidth; ++k) lanes[k].readPosition = out[k];
-        Lanes::Store(out, fraction);
-        for (int k = 0; k < kWidth; ++k) lanes[k].fraction = out[k];
         Lanes::Store(out, next);
         for (int k = 0; k < kWidth; ++k) lanes[k].nextSample = out[k];
         for (int k = 0; k < kWidth; ++k) {

@@ -13,7 +13,7 @@
 // apart), not arithmetic, so the widths run at about the same speed; the kernel asks for entries early.
 
 // Lanes per vector of the voice kernels.
-enum class VoiceLanes : int
+enum class VoiceLanes : unsigned char
 {
     kScalar = 1, // one voice at a time
     kSse2 = 2,   // voice k of both channels
@@ -35,7 +35,6 @@ struct QuietLane
     int windowIndex;         // in and out
     bool recording;          // not frozen and not captured: every sample of the stretch is recorded
     // Out: the read scratch of the stretch's last sample and the window index it used.
-    double fraction;
     double nextSample;
     double previousWindowIndex;
 };

@@ -44,7 +44,7 @@ void QuietStretch(MemoryVoiceState (&state)[W], const double* const (&inputs)[W]
     for (int k = 0; k < W; ++k) {
         const MemoryVoiceState& v = state[k];
         lanes[k] = {v.buffer, v.window, inputs[k] + start, v.readPosition, v.ratio, v.stepBase, v.gain,
-                    v.windowLength, v.writeIndex, v.windowIndex, !v.frozen && !v.captured, 0.0, 0.0, 0.0};
+                    v.windowLength, v.writeIndex, v.windowIndex, !v.frozen && !v.captured, 0.0, 0.0};
     }
     kernel(lanes, sumPairs + 2 * start, frames);
     for (int k = 0; k < W; ++k) {
@@ -52,7 +52,6 @@ void QuietStretch(MemoryVoiceState (&state)[W], const double* const (&inputs)[W]
         v.readPosition = lanes[k].readPosition;
         v.windowIndex = lanes[k].windowIndex;
         v.previousWindowIndex = lanes[k].previousWindowIndex;
-        v.fraction = lanes[k].fraction;
         v.nextSample = lanes[k].nextSample;
         v.writeIndex = lanes[k].writeIndex;
         if (!v.frozen) v.cycleCount += frames;

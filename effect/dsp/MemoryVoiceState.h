@@ -133,7 +133,7 @@ inline double MemoryVoiceState::Read()
     // In-buffer positions stay as the rule left them, even beyond a piece that just got shorter.
     if (!(r >= 0.0 && r < capacity)) r = FoldReadPosition(r, piece);
     const int i = static_cast<int>(r);   // r ≥ 0 here, so truncation is the floor
-    fraction = r - i;
+    const double fraction = r - i;
     nextSample = (i == pieceLength - 1 || i + 1 >= capacity) ? buffer[0] : buffer[i + 1];
     readPosition = r + ratio;
     return buffer[i] + (nextSample - buffer[i]) * fraction;

@@ -8,34 +8,27 @@
 StateVariableFilter::StateVariableFilter(double cutoffHz, double resonance, double sampleRateHz,
                                          double oversampling)
     : cutoff(cutoffHz), resonance(resonance), sampleRate(sampleRateHz), oversampling(oversampling), damping(2.0),
-      frequencyCoefficient(0.0), coefficientsCurrent(false)
+      frequencyCoefficient(0.0)
 {
 }
 
 void StateVariableFilter::SetCutoff(double cutoffHz)
 {
-    const double held = (cutoffHz < 10.0) ? 10.0 : cutoffHz;
-    if (!(held == cutoff)) coefficientsCurrent = false;
-    cutoff = held;
+    cutoff = (cutoffHz < 10.0) ? 10.0 : cutoffHz;
 }
 
 void StateVariableFilter::SetResonance(double newResonance)
 {
-    const double held = (newResonance > 2.0) ? 2.0 : newResonance;
-    if (!(held == resonance)) coefficientsCurrent = false;
-    resonance = held;
+    resonance = (newResonance > 2.0) ? 2.0 : newResonance;
 }
 
 void StateVariableFilter::SetSampleRate(double sampleRateHz)
 {
-    if (!(sampleRateHz == sampleRate)) coefficientsCurrent = false;
     sampleRate = sampleRateHz;
 }
 
 void StateVariableFilter::UpdateCoefficients()
 {
-    if (coefficientsCurrent) return;
-    coefficientsCurrent = true;
     damping = 2.0 - resonance;
     if (!std::isfinite(damping)) damping = 2.0;
     frequencyCoefficient = 2.0 * PortableMath::Sin(kPi * cutoff / (oversampling * sampleRate));

@@ -41,8 +41,7 @@ public:
     void SetSampleRate(double sampleRateHz);   // the coefficients follow at the next UpdateCoefficients
     // damping = 2 − resonance; frequencyCoefficient = 2·sin(π·cutoff / (oversampling·sampleRate)). A non-finite
     // result (NaN settings, a zero rate) falls back to damping 2 or coefficient 0: the filter then goes silent
-    // on lowpass instead of turning its state into NaN. Computed only when a setter changed cutoff, resonance
-    // or rate since the last time (the settings are meant to change through the setters).
+    // on lowpass instead of turning its state into NaN.
     void UpdateCoefficients();
 
     // Runs the passes on x (the same x every pass; at most kMaxPasses) and returns lowpass. With oversampling
@@ -67,6 +66,5 @@ public:
     double oversampling;           // passes per input sample
     double damping;                // 2 − resonance
     double frequencyCoefficient;   // 2·sin(π·cutoff / (oversampling·sampleRate))
-    bool coefficientsCurrent;      // damping and frequencyCoefficient follow the settings
     // The outputs and states are those of StateVariableFilterMotion.
 };

@@ -127,6 +127,11 @@ TEST(KelpaSnapshots, RandomizeDrawsFromTheEffectsSourceAndSkipsTheProtectedIndic
                 // 0.999 in single precision lies a little above 0.999
                 EXPECT_LE(target[i], p->Min() + (0.999 + 1e-7) * (p->Max() - p->Min()));
             }
+            // The engine's first sample runs a jitter tick on the same source after the randomize: three draws
+            // for each of the 2 × 8 voices. The next one is 4410 samples away.
+            if (round == 0) {
+                for (int draw = 0; draw < 3 * 2 * 8; ++draw) expected.Next();
+            }
         }
     }
 }

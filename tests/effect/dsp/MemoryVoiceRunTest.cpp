@@ -49,7 +49,6 @@ void ExpectSameVoice(const MemoryVoice& expected, const MemoryVoice& actual)
     ASSERT_EQ(expected.gain, actual.gain);
     ASSERT_EQ(expected.previousWindowIndex, actual.previousWindowIndex);
     ASSERT_EQ(expected.nextSample, actual.nextSample);
-    ASSERT_EQ(expected.fraction, actual.fraction);
     for (int k = 0; k < expected.capacity; ++k) ASSERT_EQ(expected.Sample(k), actual.Sample(k));
 }
 

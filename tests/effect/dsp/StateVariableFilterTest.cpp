@@ -226,33 +226,3 @@ TEST(StateVariableFilter, PairRunMatchesProcessForEveryMode)
         EXPECT_EQ(refRight.bandpass, right.bandpass);
     }
 }
-
-// Coefficients follow a change of cutoff, resonance or rate, and only such a change recomputes them.
-TEST(StateVariableFilter, CoefficientsFollowEverySettingChange)
-{
-    StateVariableFilter filter(1000.0, 0.5, kRate, 4.0);
-    filter.UpdateCoefficients();
-    const double atStart = filter.frequencyCoefficient;
-    filter.SetCutoff(1000.0);
-    filter.SetResonance(0.5);
-    filter.SetSampleRate(kRate);
-    filter.UpdateCoefficients();
-    EXPECT_EQ(atStart, filter.frequencyCoefficient);
-    struct Case { const char* what; void (*change)(StateVariableFilter&); };
-    const Case kCases[] = {
-        {"cutoff", [](StateVariableFilter& f) { f.SetCutoff(2000.0); }},
-        {"resonance", [](StateVariableFilter& f) { f.SetResonance(1.5); }},
-        {"rate", [](StateVariableFilter& f) { f.SetSampleRate(96000.0); }},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.what);
-        StateVariableFilter changed(1000.0, 0.5, kRate, 4.0), fresh(1000.0, 0.5, kRate, 4.0);
-        changed.UpdateCoefficients();
-        c.change(changed);
-        c.change(fresh);
-        changed.UpdateCoefficients();
-        fresh.UpdateCoefficients();
-        EXPECT_EQ(fresh.frequencyCoefficient, changed.frequencyCoefficient);
-        EXPECT_EQ(fresh.damping, changed.damping);
-    }
-}
