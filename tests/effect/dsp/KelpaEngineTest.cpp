@@ -239,7 +239,7 @@ TEST(KelpaEngine, MatchesTheSampleBySampleOrderExactly)
         ReferenceChain reference(yardstick);
         engine.Reset(c.rate);
         reference.Reset(c.rate);
-        engine.voiceLanes = c.lanes;
+        engine.SetVoiceLanes(c.lanes);
         Stereo input = Noise(static_cast<int>(c.rate * 0.6), 3);
         const Stereo expected = RenderReference(reference, input, 1);
         const Stereo actual = Render(engine, input, c.blockSize);
