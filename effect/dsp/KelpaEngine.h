@@ -67,9 +67,9 @@ public:
     void Reseed(std::uint64_t seed);
 
     void SetHooks(KelpaEngineHooks* newHooks) { hooks = newHooks; }
-    // Lanes of the voices' kernel. Every width gives the same samples; two SSE2 lanes (voice k of both
-    // channels) measured as fast as four AVX2 lanes and run on every x86-64, so they are the default. Tests
-    // and benchmarks pin the others; a width the processor lacks runs as kSse2.
+    // Lanes of the voices' kernel. Every width gives the same samples. One voice at a time measured fastest
+    // (a voice waits on its window entries, not on arithmetic; see MemoryVoiceLanes), so it is the default;
+    // tests and benchmarks pin the others. A width the processor lacks runs as kSse2.
     void SetVoiceLanes(VoiceLanes lanes) { voiceLanes = lanes; }
 
     // The plug-in's ResetEngine: takes the host's rate (a rate that is not finite or not above 0 keeps the
@@ -136,6 +136,6 @@ private:
     long long jitterCounter = 0;   // samples into the jitter period (64-bit: 768 kHz / 0.0001 Hz fits)
     int hostRefreshCounter = 0;    // samples into the two-second refresh period
     bool filterRateChanged = true; // since the filters' coefficients were computed (a fresh engine has none)
-    VoiceLanes voiceLanes = VoiceLanes::kSse2;
+    VoiceLanes voiceLanes = VoiceLanes::kScalar;
     double gainFactor = 1.0;       // linear output gain of the block
 };

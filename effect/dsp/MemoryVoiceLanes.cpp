@@ -11,6 +11,7 @@ struct Sse2Lanes
 {
     static constexpr int kWidth = 2;
     using Vector = __m128d;
+    using Indices = ArrayIndices<Sse2Lanes>;
 
     static Vector Load(const double* values) { return _mm_loadu_pd(values); }
     static void Store(double* values, Vector v) { _mm_storeu_pd(values, v); }
@@ -29,15 +30,6 @@ struct Sse2Lanes
     {
         return _mm_set_pd(base[1][index[1]], base[0][index[0]]);
     }
-    static Vector GatherMasked(const double* const* base, const int* index, const int* mask)
-    {
-        return _mm_set_pd(base[1][index[1] & mask[1]], base[0][index[0] & mask[0]]);
-    }
-    // v − limit in the lanes where v ≥ limit; v − 0 (the same bits) elsewhere.
-    static Vector WrapAt(Vector v, Vector limit)
-    {
-        return _mm_sub_pd(v, _mm_and_pd(_mm_cmpge_pd(v, limit), limit));
-    }
     // The left lane into pair[0], the right lane into pair[1].
     static void Accumulate(double* pair, Vector v) { _mm_storeu_pd(pair, _mm_add_pd(_mm_loadu_pd(pair), v)); }
 };
@@ -47,6 +39,7 @@ struct ScalarLanes
 {
     static constexpr int kWidth = 1;
     using Vector = double;
+    using Indices = ArrayIndices<ScalarLanes>;
 
     static Vector Load(const double* values) { return values[0]; }
     static void Store(double* values, Vector v) { values[0] = v; }
@@ -59,11 +52,6 @@ struct ScalarLanes
         return whole[0];
     }
     static Vector Gather(const double* const* base, const int* index) { return base[0][index[0]]; }
-    static Vector GatherMasked(const double* const* base, const int* index, const int* mask)
-    {
-        return base[0][index[0] & mask[0]];
-    }
-    static Vector WrapAt(Vector v, Vector limit) { return v >= limit ? v - limit : v; }
     // The lane's channel sum is at pair[0].
     static void Accumulate(double* pair, Vector v) { pair[0] = pair[0] + v; }
 };

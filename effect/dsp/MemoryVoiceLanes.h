@@ -10,7 +10,8 @@
 // Audio thread; allocates nothing.
 //
 // Most of a voice's time is the wait for its window entry (the entries it reads lie a cache line or more
-// apart), not arithmetic, so the widths run at about the same speed; the kernel asks for entries early.
+// apart), not arithmetic: measured in the engine, one voice at a time runs a little faster than two SSE2
+// lanes, and those a little faster than four AVX2 lanes with the processor's gathers.
 
 // Lanes per vector of the voice kernels.
 enum class VoiceLanes : unsigned char

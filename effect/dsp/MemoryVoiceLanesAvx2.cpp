@@ -11,40 +11,20 @@
 
 namespace {
 
+struct Avx2Indices;
+
 // Four lanes of AVX doubles: left and right of voice k, then of voice k + 1.
 struct Avx2Lanes
 {
     static constexpr int kWidth = 4;
     using Vector = __m256d;
+    using Indices = Avx2Indices;
 
     static Vector Load(const double* values) { return _mm256_loadu_pd(values); }
     static void Store(double* values, Vector v) { _mm256_storeu_pd(values, v); }
     static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
     static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
     static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
-    static Vector Truncate(Vector v, int* whole)
-    {
-        const __m128i t = _mm256_cvttpd_epi32(v);
-        whole[0] = _mm_cvtsi128_si32(t);
-        whole[1] = _mm_extract_epi32(t, 1);
-        whole[2] = _mm_extract_epi32(t, 2);
-        whole[3] = _mm_extract_epi32(t, 3);
-        return _mm256_cvtepi32_pd(t);
-    }
-    static Vector Gather(const double* const* base, const int* index)
-    {
-        return _mm256_set_pd(base[3][index[3]], base[2][index[2]], base[1][index[1]], base[0][index[0]]);
-    }
-    static Vector GatherMasked(const double* const* base, const int* index, const int* mask)
-    {
-        return _mm256_set_pd(base[3][index[3] & mask[3]], base[2][index[2] & mask[2]], base[1][index[1] & mask[1]],
-                             base[0][index[0] & mask[0]]);
-    }
-    // v − limit in the lanes where v ≥ limit; v − 0 (the same bits) elsewhere.
-    static Vector WrapAt(Vector v, Vector limit)
-    {
-        return _mm256_sub_pd(v, _mm256_and_pd(_mm256_cmp_pd(v, limit, _CMP_GE_OQ), limit));
-    }
     // Voice k's pair first, then voice k + 1's: each channel's sum still adds its voices in order.
     static void Accumulate(double* pair, Vector v)
     {
@@ -53,6 +33,71 @@ struct Avx2Lanes
         sum = _mm_add_pd(sum, _mm256_extractf128_pd(v, 1));
         _mm_storeu_pd(pair, sum);
     }
+};
+
+// The four lanes' positions in vectors, read through the processor's gathers: each lane's address is its
+// own storage's address plus its index, so one gather reads from four buffers.
+struct Avx2Indices
+{
+    Avx2Indices(const QuietLane* lanes, const int* strides)
+    {
+        static const double kOne[1] = {1.0};
+        long long bufferAt[4], windowBase[4];
+        int mask[4], windowAt[4];
+        double base[4];
+        for (int k = 0; k < 4; ++k) {
+            bufferAt[k] = reinterpret_cast<long long>(lanes[k].buffer);
+            windowBase[k] = reinterpret_cast<long long>(lanes[k].window ? lanes[k].window : kOne);
+            mask[k] = lanes[k].window ? -1 : 0;   // a lane without a window always reads kOne[0]
+            windowAt[k] = lanes[k].windowIndex;
+            base[k] = lanes[k].stepBase;
+        }
+        buffers = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bufferAt));
+        windows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(windowBase));
+        windowMask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+        stride = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strides));
+        index = previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(windowAt));
+        stepBase = _mm256_loadu_pd(base);
+        readAt = _mm_setzero_si128();
+    }
+    __m256d TruncateRead(__m256d r)
+    {
+        readAt = _mm256_cvttpd_epi32(r);
+        return _mm256_cvtepi32_pd(readAt);
+    }
+    void GatherRead(__m256d& a, __m256d& next)
+    {
+        const __m256i at = _mm256_add_epi64(buffers, _mm256_slli_epi64(_mm256_cvtepi32_epi64(readAt), 3));
+        a = _mm256_i64gather_pd(static_cast<const double*>(nullptr), at, 1);
+        next = _mm256_i64gather_pd(static_cast<const double*>(nullptr), _mm256_add_epi64(at, _mm256_set1_epi64x(8)), 1);
+    }
+    __m256d GatherWindow()
+    {
+        const __m128i masked = _mm_and_si128(index, windowMask);
+        const __m256i at = _mm256_add_epi64(windows, _mm256_slli_epi64(_mm256_cvtepi32_epi64(masked), 3));
+        return _mm256_i64gather_pd(static_cast<const double*>(nullptr), at, 1);
+    }
+    template <bool kWholeSteps>
+    void StepWindow()
+    {
+        previous = index;
+        index = kWholeSteps ? _mm_add_epi32(index, stride)
+                            : _mm256_cvttpd_epi32(_mm256_add_pd(stepBase, _mm256_cvtepi32_pd(index)));
+    }
+    void Store(QuietLane* lanes) const
+    {
+        int at[4], before[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), index);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(before), previous);
+        for (int k = 0; k < 4; ++k) {
+            lanes[k].windowIndex = at[k];
+            lanes[k].previousWindowIndex = before[k];
+        }
+    }
+
+    __m256i buffers, windows;   // addresses of each lane's buffer and window table
+    __m128i windowMask, stride, index, previous, readAt;
+    __m256d stepBase;
 };
 
 void RunAvx2(QuietLane* lanes, double* sumPairs, int frames)
