@@ -67,8 +67,8 @@ public:
     void Reseed(std::uint64_t seed);
 
     void SetHooks(KelpaEngineHooks* newHooks) { hooks = newHooks; }
-    // Lanes of the voices' kernel. Every width gives the same samples. One voice at a time measured fastest
-    // (a voice waits on its window entries, not on arithmetic; see MemoryVoiceLanes), so it is the default;
+    // Lanes of the voices' kernel. Every width gives the same samples. Two SSE2 lanes (voice k of both
+    // channels) measured at least as fast as the others and run on every x86-64, so they are the default;
     // tests and benchmarks pin the others. A width the processor lacks runs as kSse2.
     void SetVoiceLanes(VoiceLanes lanes) { voiceLanes = lanes; }
 
@@ -107,7 +107,7 @@ public:
     DelayGlide glide;
 
 private:
-    static constexpr int kChunk = 128;   // samples per pass of the run's inner loops (scratch on the stack)
+    static constexpr int kChunk = 256;   // samples per pass of the run's inner loops (scratch on the stack)
 
     TableLfo& Lfo(int k);
     void BlockStart();
@@ -136,6 +136,6 @@ private:
     long long jitterCounter = 0;   // samples into the jitter period (64-bit: 768 kHz / 0.0001 Hz fits)
     int hostRefreshCounter = 0;    // samples into the two-second refresh period
     bool filterRateChanged = true; // since the filters' coefficients were computed (a fresh engine has none)
-    VoiceLanes voiceLanes = VoiceLanes::kScalar;
+    VoiceLanes voiceLanes = VoiceLanes::kSse2;
     double gainFactor = 1.0;       // linear output gain of the block
 };

@@ -9,9 +9,10 @@
 // translation unit of its own, built with AVX2 and never FMA, and runs only where the processor reports AVX2.
 // Audio thread; allocates nothing.
 //
-// Most of a voice's time is the wait for its window entry (the entries it reads lie a cache line or more
-// apart), not arithmetic: measured in the engine, one voice at a time runs a little faster than two SSE2
-// lanes, and those a little faster than four AVX2 lanes with the processor's gathers.
+// Much of a voice's time is the wait for its window entries (those it reads lie a cache line or more apart),
+// which the kernels ask for some steps ahead. Measured in the engine, two SSE2 lanes run about as fast as one
+// voice at a time and a little faster than four AVX2 lanes: a group of four meets a turn of one of its voices
+// more often, and the samples around a turn take the full Tick.
 
 // Lanes per vector of the voice kernels.
 enum class VoiceLanes : unsigned char
@@ -45,9 +46,8 @@ struct QuietLane
 // order; a single lane adds to sumPairs[2n].
 using QuietLaneKernel = void (*)(QuietLane* lanes, double* sumPairs, int frames);
 
-QuietLaneKernel ScalarQuietLaneKernel();
-QuietLaneKernel Sse2QuietLaneKernel();
-// Null when the build has no AVX2 kernel; callable only where VoiceLanesAvailable(kAvx2).
+// The AVX2 kernel (the narrower ones are compiled into MemoryVoiceRun, where they inline). Null when the
+// build has none; callable only where VoiceLanesAvailable(kAvx2).
 QuietLaneKernel Avx2QuietLaneKernel();
 
 // Whether this processor (and build) can run a lane width; kScalar and kSse2 always can.

@@ -56,6 +56,9 @@ struct Avx2Indices
         windows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(windowBase));
         windowMask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
         stride = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strides));
+        strideAhead = _mm_mullo_epi32(stride, _mm_set1_epi32(kPrefetchSteps));
+        windowLength = _mm_set_epi32(lanes[3].windowLength, lanes[2].windowLength, lanes[1].windowLength,
+                                     lanes[0].windowLength);
         index = previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(windowAt));
         stepBase = _mm256_loadu_pd(base);
         readAt = _mm_setzero_si128();
@@ -80,6 +83,16 @@ struct Avx2Indices
     template <bool kWholeSteps>
     void StepWindow()
     {
+        if (kWholeSteps) {
+            // As the narrower kernels: the entry some steps ahead is asked for early (a hint; no value changes).
+            const __m128i ahead = _mm_add_epi32(index, strideAhead);
+            const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(windowLength, ahead), windowMask);
+            const __m128i entry = _mm_and_si128(ahead, inside);   // entry 0 where ahead runs past the table
+            long long at[4];
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
+                                _mm256_add_epi64(windows, _mm256_slli_epi64(_mm256_cvtepi32_epi64(entry), 3)));
+            for (int k = 0; k < 4; ++k) __builtin_prefetch(reinterpret_cast<const double*>(at[k]));
+        }
         previous = index;
         index = kWholeSteps ? _mm_add_epi32(index, stride)
                             : _mm256_cvttpd_epi32(_mm256_add_pd(stepBase, _mm256_cvtepi32_pd(index)));
@@ -96,7 +109,8 @@ struct Avx2Indices
     }
 
     __m256i buffers, windows;   // addresses of each lane's buffer and window table
-    __m128i windowMask, stride, index, previous, readAt;
+    static constexpr int kPrefetchSteps = 12;   // window steps ahead
+    __m128i windowMask, stride, strideAhead, windowLength, index, previous, readAt;
     __m256d stepBase;
 };
 

@@ -1,12 +1,64 @@
 #include "effect/dsp/MemoryVoiceRun.h"
 
 #include "effect/dsp/MemoryVoice.h"
+#include "effect/dsp/MemoryVoiceLaneKernel.h"
 #include "effect/dsp/MemoryVoiceState.h"
+
+#include <emmintrin.h>
 
 #include <climits>
 
-
 namespace {
+
+// Two lanes of SSE2 doubles: the baseline of every x86-64 processor.
+struct Sse2Lanes
+{
+    static constexpr int kWidth = 2;
+    using Vector = __m128d;
+    using Indices = ArrayIndices<Sse2Lanes>;
+
+    static Vector Load(const double* values) { return _mm_loadu_pd(values); }
+    static void Store(double* values, Vector v) { _mm_storeu_pd(values, v); }
+    static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
+    // Truncation toward zero of each lane (values inside int32), as ints and back as doubles.
+    static Vector Truncate(Vector v, int* whole)
+    {
+        const __m128i t = _mm_cvttpd_epi32(v);
+        whole[0] = _mm_cvtsi128_si32(t);
+        whole[1] = _mm_cvtsi128_si32(_mm_srli_si128(t, 4));
+        return _mm_cvtepi32_pd(t);
+    }
+    static Vector Gather(const double* const* base, const int* index)
+    {
+        return _mm_set_pd(base[1][index[1]], base[0][index[0]]);
+    }
+    // The left lane into pair[0], the right lane into pair[1].
+    static void Accumulate(double* pair, Vector v) { _mm_storeu_pd(pair, _mm_add_pd(_mm_loadu_pd(pair), v)); }
+};
+
+// One lane in a plain double: one voice at a time, its loop short enough for many samples in flight.
+struct ScalarLanes
+{
+    static constexpr int kWidth = 1;
+    using Vector = double;
+    using Indices = ArrayIndices<ScalarLanes>;
+
+    static Vector Load(const double* values) { return values[0]; }
+    static void Store(double* values, Vector v) { values[0] = v; }
+    static Vector Add(Vector a, Vector b) { return a + b; }
+    static Vector Sub(Vector a, Vector b) { return a - b; }
+    static Vector Mul(Vector a, Vector b) { return a * b; }
+    static Vector Truncate(Vector v, int* whole)
+    {
+        whole[0] = static_cast<int>(v);
+        return whole[0];
+    }
+    static Vector Gather(const double* const* base, const int* index) { return base[0][index[0]]; }
+    // The lane's channel sum is at pair[0].
+    static void Accumulate(double* pair, Vector v) { pair[0] = pair[0] + v; }
+};
 
 const int kWorthIt = 4;   // samples: a shorter quiet stretch goes the full way, as do the next few samples
 
@@ -36,9 +88,9 @@ int QuietSpan(const MemoryVoiceState& v, int limit)
 }
 
 // The lane kernel over `frames` quiet samples of every voice of the group, from sample `start` on.
-template <int W>
+template <int W, class Kernel>
 void QuietStretch(MemoryVoiceState (&state)[W], const double* const (&inputs)[W], double* sumPairs, int start,
-                  int frames, QuietLaneKernel kernel)
+                  int frames, Kernel kernel)
 {
     QuietLane lanes[W];
     for (int k = 0; k < W; ++k) {
@@ -60,9 +112,9 @@ void QuietStretch(MemoryVoiceState (&state)[W], const double* const (&inputs)[W]
 
 // One lane group over the run: voices[k] is on the left channel for even k, on the right for odd k (a group
 // of one is on the channel whose sum sumPairs[0] is).
-template <int W>
+template <int W, class Kernel>
 void TickGroup(MemoryVoice* const (&voices)[W], const double* const (&inputs)[W], double* sumPairs, int frames,
-               QuietLaneKernel kernel)
+               Kernel kernel)
 {
     MemoryVoiceState state[W];
     for (int k = 0; k < W; ++k) state[k] = MemoryVoiceState(*voices[k]);
@@ -93,7 +145,7 @@ void TickMemoryVoices(MemoryVoice* left, MemoryVoice* right, int count, const do
 {
     int i = 0;
     if (lanes == VoiceLanes::kScalar) {
-        const QuietLaneKernel kernel = ScalarQuietLaneKernel();
+        const auto kernel = [](QuietLane* l, double* sums, int n) { QuietLaneRun<ScalarLanes>::Run(l, sums, n); };
         for (; i < count; ++i) {
             MemoryVoice* const leftVoice[1] = {&left[i]};
             MemoryVoice* const rightVoice[1] = {&right[i]};
@@ -111,7 +163,7 @@ void TickMemoryVoices(MemoryVoice* left, MemoryVoice* right, int count, const do
             TickGroup(voices, inputs, sumPairs, frames, kernel);
         }
     }
-    const QuietLaneKernel kernel = Sse2QuietLaneKernel();
+    const auto kernel = [](QuietLane* l, double* sums, int n) { QuietLaneRun<Sse2Lanes>::Run(l, sums, n); };
     for (; i < count; ++i) {
         MemoryVoice* const voices[2] = {&left[i], &right[i]};
         const double* const inputs[2] = {inLeft, inRight};
