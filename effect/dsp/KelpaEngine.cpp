@@ -214,8 +214,7 @@ void KelpaEngine::ProcessChunk(const double* const* inputs, double* const* outpu
     double inLeft[kChunk], inRight[kChunk], left[kChunk], right[kChunk], delays[kChunk];
     // Every input of the chunk is read before any output is written: outputs may alias inputs.
     ReadInputs(inputs, offset, frames, inLeft, inRight);
-    GlideDelays(frames, delays);
-    TickLfos(frames);
+    AdvanceClocks(frames, delays);
     TickVoices(frames, inLeft, inRight, left, right);
     RingModulate(frames, left, right);
     RunFilterPair(filterLeft, filterRight, settings.filterMode, left, right, frames);
@@ -240,15 +239,26 @@ void KelpaEngine::ReadInputs(const double* const* inputs, int offset, int frames
     }
 }
 
-// The glide moves once per sample; both lines get the same delay and feedback at their Process.
-void KelpaEngine::GlideDelays(int frames, double* delays)
+// The clocks of the run, each a chain of additions that waits on itself, stepped side by side so that the
+// chains overlap: the glide moves once per sample (both lines get the same delay and feedback at their
+// Process), the LFOs tick (only the control tick reads them), and without ring modulation the ring's phase
+// moves too, its sine taken for the last sample only.
+void KelpaEngine::AdvanceClocks(int frames, double* delays)
 {
-    for (int n = 0; n < frames; ++n) delays[n] = glide.Advance();
-}
-
-void KelpaEngine::TickLfos(int frames)
-{
-    for (int k = 0; k < kKelpaLfoCount; ++k) Lfo(k).Advance(frames);   // only the control tick reads them
+    TableLfo* const lfos[kKelpaLfoCount] = {&lfo1, &lfo2, &lfo3, &lfo4};
+    TableLfo::AdvanceTogether(lfos, kKelpaLfoCount, frames);
+    if (settings.ringAmount != 0.0) {
+        for (int n = 0; n < frames; ++n) delays[n] = glide.Advance();
+        return;
+    }
+    for (int n = 0; n + 1 < frames; ++n) {
+        delays[n] = glide.Advance();
+        ring.MovePhase();
+    }
+    if (frames > 0) {
+        delays[frames - 1] = glide.Advance();
+        ring.Advance();   // the last sample in full, so the sine is the modulator's own
+    }
 }
 
 // Lane group by lane group over the run; each channel's sum still adds voice 0, 1, 2, … for every sample.
@@ -266,15 +276,11 @@ void KelpaEngine::TickVoices(int frames, const double* inLeft, const double* inR
 }
 
 // With "Ring Amount" 0 the product term is a signed zero and the signal passes exactly (the voice sum is
-// never -0), so only the phase moves; the modulator's sine is taken for the last sample only.
+// never -0), so only the phase moves, with the other clocks (AdvanceClocks).
 void KelpaEngine::RingModulate(int frames, double* left, double* right)
 {
     const double amount = settings.ringAmount;
-    if (amount == 0.0) {
-        for (int n = 0; n + 1 < frames; ++n) ring.MovePhase();
-        if (frames > 0) ring.Advance();   // the last sample in full, so the sine is the modulator's own
-        return;
-    }
+    if (amount == 0.0) return;
     for (int n = 0; n < frames; ++n) {
         ring.Advance();
         left[n] = ring.Apply(left[n], amount);

@@ -122,8 +122,7 @@ private:
     // Steps of a run of `frames` (≤ kChunk) samples, in the per-sample order.
     void ProcessChunk(const double* const* inputs, double* const* outputs, int offset, int frames);
     void ReadInputs(const double* const* inputs, int offset, int frames, double* left, double* right) const;
-    void GlideDelays(int frames, double* delays);
-    void TickLfos(int frames);
+    void AdvanceClocks(int frames, double* delays);
     void TickVoices(int frames, const double* inLeft, const double* inRight, double* left, double* right);
     void RingModulate(int frames, double* left, double* right);
     void Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const;

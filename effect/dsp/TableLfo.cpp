@@ -56,27 +56,53 @@ void TableLfo::UpdateIncrement()
 
 void TableLfo::Advance(int ticks)
 {
+    TableLfo* const self = this;
+    AdvanceTogether(&self, 1, ticks);
+}
+
+void TableLfo::AdvanceTogether(TableLfo* const* lfos, int count, int ticks)
+{
+    const int kMax = 4;
     if (ticks <= 0) return;
-    int index = lastIndex;
-    if (wave == kSaH) {
-        for (int t = 0; t < ticks; ++t) {
-            const int previous = index;
-            index = static_cast<int>(phase);
-            Step();
-            if (index < previous) {
-                holdIndex = holdIndex + 1;
-                if (holdIndex >= tableLength) holdIndex = holdIndex - tableLength;
+    if (count > kMax) {
+        AdvanceTogether(lfos, kMax, ticks);
+        AdvanceTogether(lfos + kMax, count - kMax, ticks);
+        return;
+    }
+    double phase[kMax] = {}, increment[kMax] = {}, length[kMax] = {};
+    int index[kMax] = {}, hold[kMax] = {};
+    bool sampleAndHold[kMax] = {};
+    for (int k = 0; k < count; ++k) {
+        const TableLfo& lfo = *lfos[k];
+        phase[k] = lfo.phase;
+        increment[k] = lfo.increment;
+        length[k] = lfo.tableLength;
+        index[k] = lfo.lastIndex;
+        hold[k] = lfo.holdIndex;
+        sampleAndHold[k] = lfo.wave == kSaH;
+    }
+    // As Step and WaveValue of each tick; only the sample-and-hold wave reads the index before the last tick.
+    for (int t = 0; t < ticks; ++t) {
+        const bool last = t + 1 == ticks;
+        for (int k = 0; k < count; ++k) {
+            const int previous = index[k];
+            if (sampleAndHold[k] || last) index[k] = static_cast<int>(phase[k]);
+            phase[k] = phase[k] + increment[k];
+            if (phase[k] >= length[k]) phase[k] = phase[k] - length[k];
+            if (sampleAndHold[k] && index[k] < previous) {
+                hold[k] = hold[k] + 1;
+                if (hold[k] >= lfos[k]->tableLength) hold[k] = hold[k] - lfos[k]->tableLength;
             }
         }
-        output = tables[kSaH][holdIndex];
-    } else {
-        // Only the last tick's index is read; the phase still moves sample by sample.
-        for (int t = 1; t < ticks; ++t) Step();
-        index = static_cast<int>(phase);
-        Step();
-        output = (wave >= 0 && wave < kSaH) ? tables[wave][index] : 0.0;
     }
-    lastIndex = index;
+    for (int k = 0; k < count; ++k) {
+        TableLfo& lfo = *lfos[k];
+        lfo.phase = phase[k];
+        lfo.lastIndex = index[k];
+        lfo.holdIndex = hold[k];
+        if (sampleAndHold[k]) lfo.output = lfo.tables[kSaH][hold[k]];
+        else lfo.output = (lfo.wave >= 0 && lfo.wave < kSaH) ? lfo.tables[lfo.wave][index[k]] : 0.0;
+    }
 }
 
 double TableLfo::TableValue(int whichWave, int index) const
