@@ -2,6 +2,8 @@
 
 #include "effect/dsp/MemoryVoiceLanes.h"
 
+#include <cstdint>
+
 // The one implementation of a quiet voice sample, written once over a lane type and compiled once per lane
 // width. Lanes gives kWidth, the Vector type with its arithmetic (Load, Store, Add, Sub, Mul, Accumulate) and
 // an Indices type that holds the lanes' integer positions: it truncates the read position, gathers the two
@@ -71,7 +73,7 @@ struct QuietLaneRun
             at.GatherRead(a, next);
             Vector y = Lanes::Add(a, Lanes::Mul(Lanes::Sub(next, a), fraction));
             r = Lanes::Add(r, step);
-            y = Lanes::Mul(y, at.GatherWindow());
+            y = Lanes::Mul(y, at.template GatherWindow<kWholeSteps>());
             at.template StepWindow<kWholeSteps>();
             Lanes::Accumulate(sumPairs + 2 * n, Lanes::Mul(y, g));
         }
@@ -81,7 +83,7 @@ struct QuietLaneRun
         Lanes::Store(out, next);
         for (int k = 0; k < kWidth; ++k) lanes[k].nextSample = out[k];
         for (int k = 0; k < kWidth; ++k) lanes[k].writeIndex = writeAt[k];
-        at.Store(lanes);
+        at.template Store<kWholeSteps>(lanes, frames);
     }
 
     // As FlushToZero: ±0, subnormals, infinities and NaN become +0.
@@ -93,7 +95,9 @@ struct QuietLaneRun
 };
 
 // Indices in int arrays, one lane at a time: for lane types whose processor has no gather. Lanes gives
-// Truncate (vector to ints and back to doubles) and Gather (one entry per lane into a vector).
+// Truncate (vector to ints and back to doubles) and Gather (one entry per lane into a vector). With whole
+// window steps each lane walks a pointer through its window table instead of an index (a lane without a
+// window stands on kOne), and the index is counted up once at the end.
 template <class Lanes>
 struct ArrayIndices
 {
@@ -105,13 +109,16 @@ struct ArrayIndices
     {
         static const double kOne[1] = {1.0};
         for (int k = 0; k < kWidth; ++k) {
+            const bool windowed = lanes[k].window != nullptr;
             buffer[k] = lanes[k].buffer;
-            window[k] = lanes[k].window ? lanes[k].window : kOne;
-            windowMask[k] = lanes[k].window ? -1 : 0;   // a lane without a window always reads kOne[0]
+            window[k] = windowed ? lanes[k].window : kOne;
+            windowMask[k] = windowed ? -1 : 0;   // a lane without a window always reads kOne[0]
+            windowEnd[k] = reinterpret_cast<std::uintptr_t>(window[k] + (windowed ? lanes[k].windowLength : 1));
             stepBase[k] = lanes[k].stepBase;
-            windowLength[k] = lanes[k].windowLength;
             stride[k] = strides[k];
             windowAt[k] = previousAt[k] = lanes[k].windowIndex;
+            walk[k] = window[k] + (lanes[k].windowIndex & windowMask[k]);
+            walkStride[k] = windowed ? strides[k] : 0;
         }
     }
     Vector TruncateRead(Vector r) { return Lanes::Truncate(r, readAt); }
@@ -122,8 +129,13 @@ struct ArrayIndices
         a = Lanes::Gather(buffer, readAt);
         next = Lanes::Gather(buffer, nextAt);
     }
+    template <bool kWholeSteps>
     Vector GatherWindow()
     {
+        if (kWholeSteps) {
+            const int zero[kWidth] = {};
+            return Lanes::Gather(walk, zero);
+        }
         int at[kWidth];
         for (int k = 0; k < kWidth; ++k) at[k] = windowAt[k] & windowMask[k];
         return Lanes::Gather(window, at);
@@ -132,25 +144,35 @@ struct ArrayIndices
     void StepWindow()
     {
         for (int k = 0; k < kWidth; ++k) {
-            // The entries a voice reads lie a cache line or more apart: ask for one some steps ahead, so the
-            // wait overlaps the work. Only a hint; it changes no value.
-            const int ahead = windowAt[k] + kPrefetchSteps * stride[k];
-            if (kWholeSteps && ahead < windowLength[k]) __builtin_prefetch(window[k] + (ahead & windowMask[k]));
-            previousAt[k] = windowAt[k];
-            windowAt[k] = kWholeSteps ? windowAt[k] + stride[k] : static_cast<int>(stepBase[k] + windowAt[k]);
+            if (kWholeSteps) {
+                // The entries a voice reads lie a cache line or more apart: the one some steps ahead is asked
+                // for now, so the wait overlaps the work (a hint: it changes no value, and an address past the
+                // table is not asked for).
+                const std::uintptr_t ahead =
+                    reinterpret_cast<std::uintptr_t>(walk[k]) + sizeof(double) * kPrefetchSteps * walkStride[k];
+                if (ahead < windowEnd[k]) __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+                walk[k] = walk[k] + walkStride[k];
+            } else {
+                previousAt[k] = windowAt[k];
+                windowAt[k] = static_cast<int>(stepBase[k] + windowAt[k]);
+            }
         }
     }
-    void Store(QuietLane* lanes) const
+    template <bool kWholeSteps>
+    void Store(QuietLane* lanes, int frames) const
     {
         for (int k = 0; k < kWidth; ++k) {
-            lanes[k].windowIndex = windowAt[k];
-            lanes[k].previousWindowIndex = previousAt[k];
+            const int index = kWholeSteps ? windowAt[k] + frames * stride[k] : windowAt[k];
+            lanes[k].windowIndex = index;
+            lanes[k].previousWindowIndex = kWholeSteps ? index - stride[k] : previousAt[k];
         }
     }
 
     const double* buffer[kWidth];
     const double* window[kWidth];
+    const double* walk[kWidth];              // whole steps: the lane's current window entry
+    std::uintptr_t windowEnd[kWidth];        // address just past the lane's table
     double stepBase[kWidth];
-    int windowMask[kWidth], windowLength[kWidth], stride[kWidth], windowAt[kWidth], previousAt[kWidth];
+    int windowMask[kWidth], stride[kWidth], walkStride[kWidth], windowAt[kWidth], previousAt[kWidth];
     int readAt[kWidth];
 };

@@ -74,6 +74,7 @@ struct Avx2Indices
         a = _mm256_i64gather_pd(static_cast<const double*>(nullptr), at, 1);
         next = _mm256_i64gather_pd(static_cast<const double*>(nullptr), _mm256_add_epi64(at, _mm256_set1_epi64x(8)), 1);
     }
+    template <bool kWholeSteps>
     __m256d GatherWindow()
     {
         const __m128i masked = _mm_and_si128(index, windowMask);
@@ -97,7 +98,8 @@ struct Avx2Indices
         index = kWholeSteps ? _mm_add_epi32(index, stride)
                             : _mm256_cvttpd_epi32(_mm256_add_pd(stepBase, _mm256_cvtepi32_pd(index)));
     }
-    void Store(QuietLane* lanes) const
+    template <bool kWholeSteps>
+    void Store(QuietLane* lanes, int /*frames*/) const
     {
         int at[4], before[4];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), index);
