@@ -218,8 +218,7 @@ void KelpaEngine::ProcessChunk(const double* const* inputs, double* const* outpu
     TickVoices(frames, inLeft, inRight, left, right);
     RingModulate(frames, left, right);
     RunFilterPair(filterLeft, filterRight, settings.filterMode, left, right, frames);
-    Delay(delayLeft, frames, delays, left);
-    Delay(delayRight, frames, delays, right);
+    RunDelayLinePair(delayLeft, delayRight, delays, settings.feedback, settings.delayMix, left, right, frames);
     if (outputs[0]) WriteOutput(frames, left, inLeft, outputs[0] + offset);   // a missing channel is dropped
     if (outputs[1]) WriteOutput(frames, right, inRight, outputs[1] + offset);
 }
@@ -286,11 +285,6 @@ void KelpaEngine::RingModulate(int frames, double* left, double* right)
         left[n] = ring.Apply(left[n], amount);
         right[n] = ring.Apply(right[n], amount);
     }
-}
-
-void KelpaEngine::Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const
-{
-    RunDelayLine(line, delays, settings.feedback, settings.delayMix, x, frames);
 }
 
 // The gain acts on the processed path only: "Dry/Wet" 0 gives the input unchanged.

@@ -125,7 +125,6 @@ private:
     void AdvanceClocks(int frames, double* delays);
     void TickVoices(int frames, const double* inLeft, const double* inRight, double* left, double* right);
     void RingModulate(int frames, double* left, double* right);
-    void Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const;
     void WriteOutput(int frames, const double* wet, const double* dry, double* out) const;
 
     KelpaEngineHooks* hooks = nullptr;
