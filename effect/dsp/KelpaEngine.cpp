@@ -250,9 +250,19 @@ void KelpaEngine::AdvanceClocks(int frames, double* delays)
         for (int n = 0; n < frames; ++n) delays[n] = glide.Advance();
         return;
     }
-    for (int n = 0; n + 1 < frames; ++n) {
-        delays[n] = glide.Advance();
-        ring.MovePhase();
+    int n = 0;
+    while (n + 1 < frames) {
+        const int plain = ring.PlainSteps(frames - 1 - n);
+        if (plain == 0) {
+            delays[n] = glide.Advance();
+            ring.MovePhase();
+            ++n;
+            continue;
+        }
+        for (const int end = n + plain; n < end; ++n) {
+            delays[n] = glide.Advance();
+            ring.ringPhase = ring.ringPhase + ring.ringIncrement;   // MovePhase without a wrap
+        }
     }
     if (frames > 0) {
         delays[frames - 1] = glide.Advance();

@@ -24,6 +24,16 @@ struct RingModulator
     }
     // A phase that one wrap did not bring back into [0, 2π): folded fully (rare: NaN, huge increments).
     void FoldPhase();
+    // How many MovePhase steps from now (at most `limit`) are plain additions: no wrap, no fold. The sum stays
+    // more than two increments below 2π, a margin far beyond the rounding of the additions.
+    int PlainSteps(int limit) const
+    {
+        if (!(ringPhase >= 0.0 && ringPhase < kTwoPi && ringIncrement >= 0.0)) return 0;
+        if (ringIncrement == 0.0) return limit;
+        const double steps = (kTwoPi - ringPhase) / ringIncrement - 2.0;
+        if (!(steps >= 1.0)) return 0;
+        return steps < limit ? static_cast<int>(steps) : limit;
+    }
     // ringSine · x · amount + (1 − amount) · x; amount 0 passes x, amount 1 is the plain product.
     double Apply(double x, double amount) const { return ringSine * x * amount + (1.0 - amount) * x; }
 

@@ -60,6 +60,20 @@ void TableLfo::Advance(int ticks)
     AdvanceTogether(&self, 1, ticks);
 }
 
+namespace {
+
+// How many ticks (at most `limit`) a phase can take from `phase` with no wrap: the sum stays more than two
+// increments below the length (a margin far beyond the rounding of the additions).
+int QuietTicks(double phase, double increment, double length, int limit)
+{
+    if (!(increment > 0.0)) return limit;   // a phase that stands still never wraps
+    const double ticks = (length - phase) / increment - 2.0;
+    if (!(ticks >= 1.0)) return 0;
+    return ticks < limit ? static_cast<int>(ticks) : limit;
+}
+
+}   // namespace
+
 void TableLfo::AdvanceTogether(TableLfo* const* lfos, int count, int ticks)
 {
     const int kMax = 4;
@@ -82,7 +96,29 @@ void TableLfo::AdvanceTogether(TableLfo* const* lfos, int count, int ticks)
         sampleAndHold[k] = lfo.wave == kSaH;
     }
     // As Step and WaveValue of each tick; only the sample-and-hold wave reads the index before the last tick.
-    for (int t = 0; t < ticks; ++t) {
+    // Ticks that cannot wrap any phase (QuietTicks) only add: after the first of them, which still sees a wrap
+    // of the tick before, the sample-and-hold index cannot fall there.
+    int t = 0;
+    while (t < ticks) {
+        int quiet = ticks - t - 1;   // the last tick goes the full way: its index is read
+        for (int k = 0; k < count && quiet > 0; ++k) quiet = QuietTicks(phase[k], increment[k], length[k], quiet);
+        if (quiet > 1) {
+            for (int k = 0; k < count; ++k) {   // the first of them still sees a wrap of the tick before
+                if (sampleAndHold[k] && static_cast<int>(phase[k]) < index[k]) {
+                    hold[k] = hold[k] + 1;
+                    if (hold[k] >= lfos[k]->tableLength) hold[k] = hold[k] - lfos[k]->tableLength;
+                }
+            }
+            for (int q = 1; q < quiet; ++q) {
+                for (int k = 0; k < count; ++k) phase[k] = phase[k] + increment[k];
+            }
+            for (int k = 0; k < count; ++k) {
+                index[k] = static_cast<int>(phase[k]);
+                phase[k] = phase[k] + increment[k];
+            }
+            t += quiet;
+            continue;
+        }
         const bool last = t + 1 == ticks;
         for (int k = 0; k < count; ++k) {
             const int previous = index[k];
@@ -94,6 +130,7 @@ void TableLfo::AdvanceTogether(TableLfo* const* lfos, int count, int ticks)
                 if (hold[k] >= lfos[k]->tableLength) hold[k] = hold[k] - lfos[k]->tableLength;
             }
         }
+        ++t;
     }
     for (int k = 0; k < count; ++k) {
         TableLfo& lfo = *lfos[k];
