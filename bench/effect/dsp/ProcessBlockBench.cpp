@@ -24,7 +24,7 @@ void Heavy(KelpaSettings& s)
 {
     Defaults(s);
     s.density = 2;
-    s.filterMode = 1;
+    s.filterMode = KelpaFilterMode::kLpf;
     s.resonance = 1.5;
     s.cutoff = 4000.0;
     s.ringAmount = 0.5;

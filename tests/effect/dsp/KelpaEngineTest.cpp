@@ -69,12 +69,12 @@ void Busy(KelpaSettings& s)
 {
     s.sizeMs = 37;
     s.ratio = 1.3;
-    s.windowShape = 1;
+    s.windowShape = MemoryWindow::kTri;
     s.repeats = 3;
     s.density = 1;
     s.ringFrequency = 220;
     s.ringAmount = 0.4;
-    s.filterMode = 1;
+    s.filterMode = KelpaFilterMode::kLpf;
     s.cutoff = 3000.0;
     s.resonance = 1.2;
     s.delayTimeMs = 7;
@@ -286,7 +286,7 @@ TEST(KelpaEngine, PlainVoicesDoubleTheInputAndGainScalesIt)
         SCOPED_TRACE(c.what);
         KelpaEngine engine(3);
         KelpaSettings& s = engine.settings;
-        s.windowShape = 0;
+        s.windowShape = MemoryWindow::kNone;
         s.ratio = 1.0;
         s.repeats = 1;
         s.sizeJitter = 0.0;
@@ -433,7 +433,7 @@ TEST(KelpaEngine, FilterSwitchedOffResumesWhereItStopped)
     Stereo input = Noise(4000, 12);
     Render(engine, input, 256);
     const double lowState = engine.filterLeft.lowState, bandState = engine.filterLeft.bandState;
-    engine.settings.filterMode = 0;
+    engine.settings.filterMode = KelpaFilterMode::kNone;
     Render(engine, input, 256);
     EXPECT_EQ(lowState, engine.filterLeft.lowState);
     EXPECT_EQ(bandState, engine.filterLeft.bandState);
@@ -447,7 +447,7 @@ TEST(KelpaEngine, SilenceAfterSignalLeavesNoSubnormals)
     engine.settings.delayTimeMs = 1;
     engine.settings.feedback = 0.9;
     engine.settings.delayMix = 1.0;
-    engine.settings.filterMode = 2;
+    engine.settings.filterMode = KelpaFilterMode::kHpf;
     engine.settings.gainDb = -70.0;
     Stereo signal = Noise(4410, 13);
     Render(engine, signal, 512);
@@ -533,8 +533,8 @@ TEST(KelpaEngine, GivesTheSameSamplesOnEverySystem)
     KelpaEngine engine(2026);
     Busy(engine.settings);
     KelpaSettings& s = engine.settings;
-    s.windowShape = 1;
-    s.filterMode = 0;
+    s.windowShape = MemoryWindow::kTri;
+    s.filterMode = KelpaFilterMode::kNone;
     s.ringAmount = 0.0;
     s.lfoWave[2] = 5;
     s.lfoWave[3] = 0;
