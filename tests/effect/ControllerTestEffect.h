@@ -38,6 +38,11 @@ public:
         }
     }
 
+    void ResetEngine() override
+    {
+        IMutexLock lock(Mutex());
+        engine.Reset(SampleRate());
+    }
     void ParameterChanged(int index) override
     {
         snapshots.ParameterChanged(index);
