@@ -10,9 +10,6 @@
 
 namespace {
 
-const int kControlChange = 11;   // IMidiEvent::StatusKind
-const int kProgramChange = 12;
-
 int SaturatingSum(int64_t a, int64_t b)
 {
     const int64_t sum = a + b;
@@ -38,16 +35,10 @@ KelpaMidiLearn::KelpaMidiLearn(IEffectBase* effect) : effect(effect), queue(kQue
 void KelpaMidiLearn::Queue(const IMidiEvent& event)
 {
     const int kind = event.StatusKind();
-    if (kind != kControlChange && kind != kProgramChange) return;
+    if (kind != IMidiEvent::kControlChange && kind != IMidiEvent::kProgramChange) return;
     IMidiEvent queued = event;
     queued.offset = SaturatingSum(event.offset, elapsedSamples);
     queue.Add(queued);
-}
-
-void KelpaMidiLearn::SampleStep(int sample)
-{
-    HandleDueEvents(sample);
-    HoldBoundParameters();
 }
 
 void KelpaMidiLearn::HandleDueEvents(int sample)
@@ -56,7 +47,7 @@ void KelpaMidiLearn::HandleDueEvents(int sample)
     for (const IMidiEvent* event = queue.Peek(); event && event->offset <= now; event = queue.Peek()) {
         const IMidiEvent due = *event;
         queue.Pop();   // before handling: a program change reloads the whole state
-        if (due.StatusKind() == kControlChange) HandleControlChange(due);
+        if (due.StatusKind() == IMidiEvent::kControlChange) HandleControlChange(due);
         else HandleProgramChange(due);
     }
 }

@@ -28,8 +28,6 @@ public:
     // The queue has no upper bound: only a failed growth drops a message.
     void Queue(const IMidiEvent& event);
 
-    // Per sample, sample counted from the block's start: HandleDueEvents, then HoldBoundParameters.
-    void SampleStep(int sample);
     // Handles the queued events due by this sample: control changes learn, unlearn and carry
     // values; program changes load the program and ask the host to refresh its display.
     void HandleDueEvents(int sample);

@@ -13,10 +13,16 @@ struct HostFragment
 
 // Tested in this order; the first fragment found wins.
 const HostFragment kHostFragments[] = {
-    {"standalone", 23}, {"cubase", 3},    {"reaper", 1},     {"nuendo", 4},      {"cakewalk", 5},
-    {"samplitude", 8},  {"fruity", 7},    {"live", 9},       {"melodyne", 12},   {"vstmanlib", 13},
-    {"aulab", 14},      {"forte", 15},    {"chainer", 16},   {"audition", 17},   {"orion", 18},
-    {"sawstudio", 20},  {"logic", 21},    {"digital", 22},   {"audiomulch", 24}, {"presonus vst2 host", 25},
+    {"standalone", KnownHost::kStandalone}, {"cubase", KnownHost::kCubase},
+    {"reaper", KnownHost::kReaper},         {"nuendo", KnownHost::kNuendo},
+    {"cakewalk", KnownHost::kCakewalk},     {"samplitude", KnownHost::kSamplitude},
+    {"fruity", KnownHost::kFruity},         {"live", KnownHost::kLive},
+    {"melodyne", KnownHost::kMelodyne},     {"vstmanlib", KnownHost::kVstManLib},
+    {"aulab", KnownHost::kAuLab},           {"forte", KnownHost::kForte},
+    {"chainer", KnownHost::kChainer},       {"audition", KnownHost::kAudition},
+    {"orion", KnownHost::kOrion},           {"sawstudio", KnownHost::kSawStudio},
+    {"logic", KnownHost::kLogic},           {"digital", KnownHost::kDigital},
+    {"audiomulch", KnownHost::kAudioMulch}, {"presonus vst2 host", KnownHost::kPresonus},
 };
 
 // Only A–Z change, whatever the C locale says.
@@ -49,11 +55,11 @@ bool LocalTime(std::time_t now, std::tm* out)
 
 int HostNameToKind(const char* productName)
 {
-    if (!productName) return 0;
+    if (!productName) return KnownHost::kUnknown;
     for (const HostFragment& host : kHostFragments) {
         if (ContainsLowered(productName, host.fragment)) return host.kind;
     }
-    return 0;
+    return KnownHost::kUnknown;
 }
 
 int PackHostVersion(int decimalVersion)

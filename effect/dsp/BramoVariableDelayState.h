@@ -20,7 +20,7 @@ inline double FoldDelaySamples(double delaySamples, int length)
 // because writes into the buffer cannot touch it. Valid only while nothing else touches the line. Audio
 // thread, under the plug-in's lock; allocates nothing.
 //
-// Process is inline: it runs for both channels at every sample, from two places.
+// The steps are inline: they run for both channels at every sample, from two places.
 struct BramoVariableDelayState
 {
     explicit BramoVariableDelayState(const BramoVariableDelay& line);
@@ -28,8 +28,21 @@ struct BramoVariableDelayState
     void Store(BramoVariableDelay& line) const;
 
     // Reads at writeIndex − delay (interpolated), then writes y × feedback + input (flushed: subnormal or
-    // non-finite becomes 0). Returns y; the output never holds this input.
-    double Process(double input);
+    // non-finite becomes 0). Returns y; the output never holds this input. Locate, then ReadAndWrite.
+    double Process(double input) { Locate(); return ReadAndWrite(input); }
+    // Where this sample reads: readPosition = writeIndex − delay wrapped once (folded if that is not enough),
+    // readIndex and fraction.
+    void Locate();
+    // Takes the located read of another line of the same length at the same writeIndex and delay: the same
+    // numbers Locate would give.
+    void LocateAs(const BramoVariableDelayState& other)
+    {
+        readPosition = other.readPosition;
+        readIndex = other.readIndex;
+        fraction = other.fraction;
+    }
+    // The interpolated sample at the located read, then the write of this input and the move of writeIndex.
+    double ReadAndWrite(double input);
     // Rare path: a position the single wrap could not bring inside (a tiny delay rounding up to the length,
     // a delay the constructor stored unfolded).
     static double FoldReadPosition(double r, double lengthSamples);
@@ -63,7 +76,7 @@ inline void BramoVariableDelayState::Store(BramoVariableDelay& line) const
     line.nextSample = nextSample;
 }
 
-inline double BramoVariableDelayState::Process(double input)
+inline void BramoVariableDelayState::Locate()
 {
     const double lengthSamples = length;
     double r = writeIndex - delay;
@@ -76,6 +89,10 @@ inline double BramoVariableDelayState::Process(double input)
     readPosition = r;
     readIndex = static_cast<int>(r);   // r ≥ 0 here, so truncation is the floor
     fraction = r - readIndex;
+}
+
+inline double BramoVariableDelayState::ReadAndWrite(double input)
+{
     nextSample = (readIndex == length - 1) ? buffer[0] : buffer[readIndex + 1];
     const double y = buffer[readIndex] + (nextSample - buffer[readIndex]) * fraction;
     buffer[writeIndex] = FlushToZero(y * feedback + input);   // after the read: the output never holds this input

@@ -9,3 +9,9 @@ class BramoVariableDelay;
 // allocates nothing.
 void RunDelayLine(BramoVariableDelay& line, const double* delays, double feedback, double mix, double* x,
                   int frames);
+
+// Both channels' delay steps over a run, as RunDelayLine on each. Lines of the same length at the same
+// writeIndex (as the effect's two always are) read at the same position, so it is located once per sample
+// for both; other lines run one after the other.
+void RunDelayLinePair(BramoVariableDelay& left, BramoVariableDelay& right, const double* delays, double feedback,
+                      double mix, double* xLeft, double* xRight, int frames);

@@ -4,6 +4,7 @@
 #include "effect/dsp/DspMath.h"
 #include "effect/dsp/MemoryVoiceRun.h"
 #include "effect/dsp/PortableMath.h"
+#include "effect/dsp/StateVariableFilterPairRun.h"
 
 #include <cfloat>
 #include <cmath>
@@ -76,6 +77,7 @@ void KelpaEngine::Reset(double hostSampleRateHz)
             voices.SetSampleRate(sampleRate);   // all 32 of each channel, active or not
             filterLeft.SetSampleRate(sampleRate);
             filterRight.SetSampleRate(sampleRate);
+            filterRateChanged = true;
             delayLeft.SetSampleRate(sampleRate);
             delayRight.SetSampleRate(sampleRate);
             for (int k = 0; k < kKelpaLfoCount; ++k) Lfo(k).SetSampleRate(sampleRate);
@@ -184,14 +186,20 @@ void KelpaEngine::UpdateLfos()
     }
 }
 
+// The coefficients are a function of cutoff, resonance and rate alone: computed again only when one of them
+// changed, they are what computing them at every tick gives.
 void KelpaEngine::UpdateFilters()
 {
     StateVariableFilter* const filters[2] = {&filterLeft, &filterRight};
     for (StateVariableFilter* filter : filters) {
+        const double cutoff = filter->cutoff, resonance = filter->resonance;
         filter->SetCutoff(matrix.Value(KelpaTarget::kCutoff));
         filter->SetResonance(settings.resonance);
-        filter->UpdateCoefficients();
+        if (filterRateChanged || !(filter->cutoff == cutoff) || !(filter->resonance == resonance)) {
+            filter->UpdateCoefficients();
+        }
     }
+    filterRateChanged = false;
 }
 
 void KelpaEngine::JitterTick()
@@ -206,14 +214,11 @@ void KelpaEngine::ProcessChunk(const double* const* inputs, double* const* outpu
     double inLeft[kChunk], inRight[kChunk], left[kChunk], right[kChunk], delays[kChunk];
     // Every input of the chunk is read before any output is written: outputs may alias inputs.
     ReadInputs(inputs, offset, frames, inLeft, inRight);
-    GlideDelays(frames, delays);
-    TickLfos(frames);
+    AdvanceClocks(frames, delays);
     TickVoices(frames, inLeft, inRight, left, right);
     RingModulate(frames, left, right);
-    Filter(filterLeft, frames, left);
-    Filter(filterRight, frames, right);
-    Delay(delayLeft, frames, delays, left);
-    Delay(delayRight, frames, delays, right);
+    RunFilterPair(filterLeft, filterRight, settings.filterMode, left, right, frames);
+    RunDelayLinePair(delayLeft, delayRight, delays, settings.feedback, settings.delayMix, left, right, frames);
     if (outputs[0]) WriteOutput(frames, left, inLeft, outputs[0] + offset);   // a missing channel is dropped
     if (outputs[1]) WriteOutput(frames, right, inRight, outputs[1] + offset);
 }
@@ -233,71 +238,63 @@ void KelpaEngine::ReadInputs(const double* const* inputs, int offset, int frames
     }
 }
 
-// The glide moves once per sample; both lines get the same delay and feedback at their Process.
-void KelpaEngine::GlideDelays(int frames, double* delays)
+// The clocks of the run, each a chain of additions that waits on itself, stepped side by side so that the
+// chains overlap: the glide moves once per sample (both lines get the same delay and feedback at their
+// Process), the LFOs tick (only the control tick reads them), and without ring modulation the ring's phase
+// moves too, its sine taken for the last sample only.
+void KelpaEngine::AdvanceClocks(int frames, double* delays)
 {
-    for (int n = 0; n < frames; ++n) delays[n] = glide.Advance();
+    TableLfo* const lfos[kKelpaLfoCount] = {&lfo1, &lfo2, &lfo3, &lfo4};
+    TableLfo::AdvanceTogether(lfos, kKelpaLfoCount, frames);
+    if (settings.ringAmount != 0.0) {
+        for (int n = 0; n < frames; ++n) delays[n] = glide.Advance();
+        return;
+    }
+    int n = 0;
+    while (n + 1 < frames) {
+        const int plain = ring.PlainSteps(frames - 1 - n);
+        if (plain == 0) {
+            delays[n] = glide.Advance();
+            ring.MovePhase();
+            ++n;
+            continue;
+        }
+        for (const int end = n + plain; n < end; ++n) {
+            delays[n] = glide.Advance();
+            ring.ringPhase = ring.ringPhase + ring.ringIncrement;   // MovePhase without a wrap
+        }
+    }
+    if (frames > 0) {
+        delays[frames - 1] = glide.Advance();
+        ring.Advance();   // the last sample in full, so the sine is the modulator's own
+    }
 }
 
-void KelpaEngine::TickLfos(int frames)
-{
-    for (int k = 0; k < kKelpaLfoCount; ++k) Lfo(k).Advance(frames);   // only the control tick reads them
-}
-
-// Voice by voice over the run; each channel's sum still adds voice 0, 1, 2, … for every sample.
+// Lane group by lane group over the run; each channel's sum still adds voice 0, 1, 2, … for every sample.
 void KelpaEngine::TickVoices(int frames, const double* inLeft, const double* inRight, double* left,
                              double* right)
 {
-    for (int n = 0; n < frames; ++n) left[n] = right[n] = 0.0;
-    TickMemoryVoices(voices.left, voices.voiceCount, inLeft, left, frames);
-    TickMemoryVoices(voices.right, voices.voiceCount, inRight, right, frames);
+    double sumPairs[2 * kChunk];   // left and right sum of each sample, side by side
+    for (int n = 0; n < 2 * frames; ++n) sumPairs[n] = 0.0;
+    TickMemoryVoices(voices.left, voices.right, voices.voiceCount, inLeft, inRight, sumPairs, frames, voiceLanes);
     const double divisor = static_cast<float>(voices.voiceCount * 0.5);   // 4, 8 or 16
     for (int n = 0; n < frames; ++n) {
-        left[n] = left[n] / divisor;
-        right[n] = right[n] / divisor;
+        left[n] = sumPairs[2 * n] / divisor;
+        right[n] = sumPairs[2 * n + 1] / divisor;
     }
 }
 
 // With "Ring Amount" 0 the product term is a signed zero and the signal passes exactly (the voice sum is
-// never -0), so only the phase moves; the modulator's sine is taken for the last sample only.
+// never -0), so only the phase moves, with the other clocks (AdvanceClocks).
 void KelpaEngine::RingModulate(int frames, double* left, double* right)
 {
     const double amount = settings.ringAmount;
-    if (amount == 0.0) {
-        for (int n = 0; n + 1 < frames; ++n) ring.MovePhase();
-        if (frames > 0) ring.Advance();   // the last sample in full, so the sine is the modulator's own
-        return;
-    }
+    if (amount == 0.0) return;
     for (int n = 0; n < frames; ++n) {
         ring.Advance();
         left[n] = ring.Apply(left[n], amount);
         right[n] = ring.Apply(right[n], amount);
     }
-}
-
-void KelpaEngine::Filter(StateVariableFilter& filter, int frames, double* x) const
-{
-    switch (settings.filterMode) {
-    case 1:
-        for (int n = 0; n < frames; ++n) x[n] = filter.Process(x[n]);
-        break;
-    case 2:
-        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Highpass(); }
-        break;
-    case 3:
-        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Bandpass(); }
-        break;
-    case 4:
-        for (int n = 0; n < frames; ++n) { filter.Process(x[n]); x[n] = filter.Notch(); }
-        break;
-    default:
-        break;   // "None", and any other mode: the filter is not run and keeps its state
-    }
-}
-
-void KelpaEngine::Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const
-{
-    RunDelayLine(line, delays, settings.feedback, settings.delayMix, x, frames);
 }
 
 // The gain acts on the processed path only: "Dry/Wet" 0 gives the input unchanged.

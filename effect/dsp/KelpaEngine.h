@@ -4,6 +4,7 @@
 #include "effect/dsp/DelayGlide.h"
 #include "effect/dsp/KelpaSettings.h"
 #include "effect/dsp/MemoryVoiceBank.h"
+#include "effect/dsp/MemoryVoiceLanes.h"
 #include "effect/dsp/ModMatrix.h"
 #include "effect/dsp/RandomSource.h"
 #include "effect/dsp/RingModulator.h"
@@ -45,8 +46,9 @@ protected:
 //
 // ProcessBlock runs the documented per-sample order exactly. For speed it splits a block into runs
 // between clock events (control tick, jitter tick, host refresh) and inside a run takes the steps one at
-// a time over all its samples (each voice over the run, then each filter, …); every sample still sees
-// the same operations in the same order, so the output does not depend on the block size.
+// a time over all its samples (the voices lane group by lane group over the run, then both filters side
+// by side, …); every sample still sees the same operations in the same order, so the output does not
+// depend on the block size or on the lane width.
 class KelpaEngine
 {
 public:
@@ -66,6 +68,10 @@ public:
     void Reseed(std::uint64_t seed);
 
     void SetHooks(KelpaEngineHooks* newHooks) { hooks = newHooks; }
+    // Lanes of the voices' kernel. Every width gives the same samples. Two SSE2 lanes (voice k of both
+    // channels) measured at least as fast as the others and run on every x86-64, so they are the default;
+    // tests and benchmarks pin the others. A width the processor lacks runs as kSse2.
+    void SetVoiceLanes(VoiceLanes lanes) { voiceLanes = lanes; }
 
     // The plug-in's ResetEngine: takes the host's rate (a rate that is not finite or not above 0 keeps the
     // present one; others are held within kMinSampleRate … kMaxSampleRate), rescales every voice of both
@@ -106,7 +112,7 @@ public:
     DelayGlide glide;
 
 private:
-    static constexpr int kChunk = 128;   // samples per pass of the run's inner loops (scratch on the stack)
+    static constexpr int kChunk = 256;   // samples per pass of the run's inner loops (scratch on the stack)
 
     TableLfo& Lfo(int k);
     void BlockStart();
@@ -121,12 +127,9 @@ private:
     // Steps of a run of `frames` (≤ kChunk) samples, in the per-sample order.
     void ProcessChunk(const double* const* inputs, double* const* outputs, int offset, int frames);
     void ReadInputs(const double* const* inputs, int offset, int frames, double* left, double* right) const;
-    void GlideDelays(int frames, double* delays);
-    void TickLfos(int frames);
+    void AdvanceClocks(int frames, double* delays);
     void TickVoices(int frames, const double* inLeft, const double* inRight, double* left, double* right);
     void RingModulate(int frames, double* left, double* right);
-    void Filter(StateVariableFilter& filter, int frames, double* x) const;
-    void Delay(BramoVariableDelay& line, int frames, const double* delays, double* x) const;
     void WriteOutput(int frames, const double* wet, const double* dry, double* out) const;
 
     // Writer: the plug-in's morph step raises it and its refresh hook clears it. Reader: RunSampleEvents.
@@ -140,5 +143,7 @@ private:
     int controlCounter = 0;        // samples into the control period
     long long jitterCounter = 0;   // samples into the jitter period (64-bit: 768 kHz / 0.0001 Hz fits)
     int hostRefreshCounter = 0;    // samples into the two-second refresh period
+    bool filterRateChanged = true; // since the filters' coefficients were computed (a fresh engine has none)
+    VoiceLanes voiceLanes = VoiceLanes::kSse2;
     double gainFactor = 1.0;       // linear output gain of the block
 };

@@ -19,6 +19,11 @@ namespace KelpaTarget {
 enum Index : int { kSize = 0, kRatio, kRingmod, kCutoff, kRate1, kRate2, kRate3, kRate4, kCount };
 }   // namespace KelpaTarget
 
+// "Filter": which output of the state-variable filters the chain takes; any other value is as kNone.
+namespace KelpaFilterMode {
+enum Mode : int { kNone = 0, kLpf, kHpf, kBpf, kNotch };
+}   // namespace KelpaFilterMode
+
 const int kKelpaLfoCount = 4;
 
 // The engine's copy of the parameters, written by the effect's ParameterChanged (Apply) under the
@@ -29,7 +34,7 @@ struct KelpaSettings
 {
     int sizeMs = 10;                 // ms
     double ratio = 1.0;              // replay speed factor
-    int windowShape = 2;             // 0 None, 1 Tri, 2 Hann
+    int windowShape = 2;             // MemoryWindow::Shape: 0 None, 1 Tri, 2 Hann
     int repeats = 1000;              // piece lengths per capture cycle
     bool freeze = false;
     double levelJitter = 0.0;        // 0 … 1
@@ -39,7 +44,7 @@ struct KelpaSettings
     int density = 0;                 // 0 "2 x 8", 1 "2 x 16", 2 "2 x 32"
     int ringFrequency = 440;         // Hz
     double ringAmount = 0.0;         // 0 … 1
-    int filterMode = 0;              // 0 None, 1 Lpf, 2 Hpf, 3 Bpf, 4 Notch
+    int filterMode = 0;              // KelpaFilterMode: 0 None, 1 Lpf, 2 Hpf, 3 Bpf, 4 Notch
     double cutoff = 11000.0;         // Hz
     double resonance = 0.0;          // 0 … 1.9
     int delayTimeMs = 120;           // ms

@@ -20,11 +20,9 @@ int HeldCapacity(int n)
 
 MemoryVoice::MemoryVoice()
     : buffer(new double[kDefaultCapacity]()), triWindow(MemoryWindowTables::Shared().Tri()),
-      hannWindow(MemoryWindowTables::Shared().Hann()), sampleRate(44100.0), capacity(kDefaultCapacity),
-      pieceLength(4410), cycleLength(44100.0), cycleCount(0), captured(false), frozen(false), windowShape(0),
-      windowLength(MemoryWindowTables::kLength), ratio(1.0), windowIncrement(1.0), writeIndex(0), readPosition(0.0),
-      fraction(0.0), nextSample(0.0), windowIndex(0), windowOffset(0), gain(1.0), pendingLength(4410.0),
-      pendingRatio(1.0), pendingGain(1.0), previousWindowIndex(0.0)
+      hannWindow(MemoryWindowTables::Shared().Hann()), sampleRate(44100.0), cycleLength(44100.0),
+      pendingLength(4410.0), pendingRatio(1.0), pendingGain(1.0), capacity(kDefaultCapacity),
+      windowShape(MemoryWindow::kNone), windowLength(MemoryWindowTables::kLength), windowOffset(0), frozen(false)
 {
 }
 
@@ -36,7 +34,7 @@ void MemoryVoice::Configure(int newCapacity, double sampleRateHz, int shape, int
     if (newCapacity != capacity) ReplaceBuffer(newCapacity);
     SetSampleRate(sampleRateHz);
     windowOffset = offset;
-    if (shape < 3) windowShape = shape;
+    if (shape < MemoryWindow::kCount) windowShape = shape;
 }
 
 void MemoryVoice::Resize(int n)

@@ -2,6 +2,28 @@
 
 #include <memory>
 
+// Window shapes of the memory voices ("Window"); the voices take a shape below kCount and keep theirs otherwise.
+namespace MemoryWindow {
+enum Shape : int { kNone = 0, kTri = 1, kHann = 2, kCount = 3 };
+}   // namespace MemoryWindow
+
+// The fields of a memory voice that a sample moves: the one list of them. A run of samples copies them out of
+// the voice whole (MemoryVoiceState), steps them, and copies them back whole. Defaults are a fresh voice's.
+struct MemoryVoiceMotion
+{
+    double ratio = 1.0;                // read-position step per sample
+    double windowIncrement = 1.0;      // window-table entries per sample: float(windowLength / pieceLength) × ratio
+    double gain = 1.0;                 // output gain
+    double readPosition = 0.0;         // samples, fractional read position
+    double nextSample = 0.0;           // scratch of the last read: the sample after the read position
+    double previousWindowIndex = 0.0;  // window index used by the previous sample
+    int pieceLength = 4410;            // samples recorded per capture and replayed per loop, 1 … capacity
+    int writeIndex = 0;                // next buffer slot to record
+    int cycleCount = 0;                // samples counted in the current cycle
+    int windowIndex = 0;               // current window-table entry, 0 … windowLength − 1
+    bool captured = false;             // the piece of this cycle is complete; recording paused
+};
+
 // One memory voice: records a piece of its channel's input ("Size"), replays it at a speed ("Ratio") through a
 // window ("Window") until the capture cycle ends ("Repeats"), then records a fresh piece; "Freeze" stops
 // recording and cycle counting. New size, ratio and gain come in as pending values and are adopted when the
@@ -12,7 +34,7 @@
 // Every buffer and table access stays inside its storage for any values: lengths are held within
 // 1 … capacity (Resize clamps pieceLength and the pending length to a smaller capacity), and a read position or
 // window index that the single wrap of each step cannot bring back into range is folded into it.
-class MemoryVoice
+class MemoryVoice : public MemoryVoiceMotion
 {
 public:
     // 8820 zeroed samples at 44100 Hz, piece 4410, cycle 44100, window None, ratio 1, gain 1.
@@ -22,7 +44,7 @@ public:
     MemoryVoice& operator=(const MemoryVoice&) = delete;
 
     // A different capacity gives a zeroed buffer and restarts positions and cycle; then SetSampleRate(sr),
-    // windowOffset = offset and windowShape = shape if shape < 3. Capacity is held at 1 or above.
+    // windowOffset = offset and windowShape = shape if shape < MemoryWindow::kCount. Capacity is held at 1 or above.
     void Configure(int newCapacity, double sampleRateHz, int shape, int offset);
     // A different n: zeroed buffer of n samples (held within 1 … 2^26), readPosition, writeIndex, windowIndex and
     // cycleCount to 0; captured and frozen keep their values; pieceLength and the pending length are held at n.
@@ -50,26 +72,16 @@ public:
     const double* triWindow;            // shared "Tri" table (MemoryWindowTables), windowLength entries
     const double* hannWindow;           // shared "Hann" table
     double sampleRate;                  // Hz the capacity was sized for
-    int capacity;                       // samples in the buffer
-    int pieceLength;                    // samples recorded per capture and replayed per loop, 1 … capacity
     double cycleLength;                 // samples per capture cycle; set directly by the engine
-    int cycleCount;                     // samples counted in the current cycle
-    bool captured;                      // the piece of this cycle is complete; recording paused
-    bool frozen;                        // recording and cycle counting stopped; set directly by the engine
-    int windowShape;                    // 0 None, 1 Tri, 2 Hann
-    int windowLength;                   // entries per window table
-    double ratio;                       // read-position step per sample
-    double windowIncrement;             // window-table entries per sample: float(windowLength / pieceLength) × ratio
-    int writeIndex;                     // next buffer slot to record
-    double readPosition;                // samples, fractional read position
-    double fraction, nextSample;        // scratch of the last read
-    int windowIndex;                    // current window-table entry, 0 … windowLength − 1
-    int windowOffset;                   // entries added to every window step
-    double gain;                        // output gain
     double pendingLength;               // samples, requested piece length
     double pendingRatio;                // requested ratio
     double pendingGain;                 // requested gain
-    double previousWindowIndex;         // window index used by the previous sample
+    int capacity;                       // samples in the buffer
+    int windowShape;                    // MemoryWindow::Shape
+    int windowLength;                   // entries per window table
+    int windowOffset;                   // entries added to every window step
+    bool frozen;                        // recording and cycle counting stopped; set directly by the engine
+    // The moving fields are those of MemoryVoiceMotion.
 
 private:
     void ReplaceBuffer(int n);

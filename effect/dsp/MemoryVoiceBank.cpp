@@ -3,7 +3,6 @@
 #include "effect/dsp/DspMath.h"
 #include "effect/dsp/RandomSource.h"
 
-#include <climits>
 #include <cstdint>
 
 namespace {
@@ -37,15 +36,15 @@ void JitterVoice(MemoryVoice& voice, RandomSource& random, double level, int gra
 }   // namespace
 
 MemoryVoiceBank::MemoryVoiceBank(double sampleRateHz)
-    : voiceCount(8), grainSamples(441), level(1.0), jitterCounter(0), jitterPeriod(4410.0)
+    : voiceCount(8), grainSamples(441), level(1.0), jitterPeriod(4410.0)
 {
     // 0.26 s of signal per voice. Configure rescales the capacity from the voice's own rate (44100 Hz after
     // default construction) to sampleRateHz, so the capacity is given at that rate: at 44100 Hz this is
     // int(44100 × 0.26) = 11466, and a bank built at another rate is not scaled twice.
     const int capacity = TruncToInt(left[0].sampleRate * 0.26);
     for (int i = 0; i < kMaxVoices; ++i) {
-        left[i].Configure(capacity, sampleRateHz, 2, 0);
-        right[i].Configure(capacity, sampleRateHz, 2, 0);
+        left[i].Configure(capacity, sampleRateHz, MemoryWindow::kHann, 0);
+        right[i].Configure(capacity, sampleRateHz, MemoryWindow::kHann, 0);
     }
 }
 
@@ -63,7 +62,7 @@ void MemoryVoiceBank::PostControlValues(double sizeMs, double ratio, int windowS
     // Integer product of the cycle; taken in 64 bits so no setting can overflow it.
     const double cycle = static_cast<double>(static_cast<std::int64_t>(repeats) * grainSamples);
     for (int i = 0; i < voiceCount; ++i) {
-        if (windowShape < 3) {
+        if (windowShape < MemoryWindow::kCount) {
             left[i].windowShape = windowShape;
             right[i].windowShape = windowShape;
         }
@@ -88,29 +87,6 @@ void MemoryVoiceBank::JitterTick(double levelJitter, double sizeJitter, double r
         JitterVoice(left[i], random, level, grainSamples, levelJitter, sizeJitter, ratioJitter, ratioSetting);
         JitterVoice(right[i], random, level, grainSamples, levelJitter, sizeJitter, ratioJitter, ratioSetting);
     }
-}
-
-bool MemoryVoiceBank::StepJitterClock(double levelJitter, double sizeJitter, double ratioJitter,
-                                      double ratioSetting, RandomSource& random)
-{
-    const bool ticked = (jitterCounter == 0);
-    if (ticked) JitterTick(levelJitter, sizeJitter, ratioJitter, ratioSetting, random);
-    if (jitterCounter < INT_MAX) jitterCounter = jitterCounter + 1;   // a NaN or endless period must not overflow
-    if (jitterCounter >= jitterPeriod) jitterCounter = 0;
-    return ticked;
-}
-
-void MemoryVoiceBank::Process(double inLeft, double inRight, double& outLeft, double& outRight)
-{
-    double sumLeft = 0.0;
-    double sumRight = 0.0;
-    for (int i = 0; i < voiceCount; ++i) {
-        sumLeft += left[i].Tick(inLeft);
-        sumRight += right[i].Tick(inRight);
-    }
-    const float divisor = static_cast<float>(voiceCount * 0.5);   // 4, 8 or 16
-    outLeft = sumLeft / divisor;
-    outRight = sumRight / divisor;
 }
 
 void MemoryVoiceBank::SetSampleRate(double sampleRateHz, int voices)

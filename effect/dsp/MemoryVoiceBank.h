@@ -5,16 +5,15 @@
 class RandomSource;
 
 // The memory engine of both channels: 32 voices per channel (left[i], right[i]), of which `voiceCount` are
-// active ("Density"), with the control-tick posting, the jitter clock and tick, and the channel sums. Owned by
-// the effect; runs inside ProcessBlock and ResetEngine under the plug-in's lock. Allocates in the constructor and
-// SetSampleRate only.
+// active ("Density"), with the control-tick posting and the jitter tick. Owned by the effect; runs inside
+// ProcessBlock and ResetEngine under the plug-in's lock. Allocates in the constructor and SetSampleRate only.
 //
-// How the chain drives it (one sample):
+// How the engine drives it:
 //   control tick:  SetDensity(density) (control step 3) … PostControlValues(modulated size ms, modulated ratio,
 //                  windowShape, repeats, freeze, sampleRate) (control step 6);
-//   block start:   SetJitterPeriod(sampleRate, jitterRate);
-//   per sample:    StepJitterClock(levelJitter, sizeJitter, ratioJitter, ratio setting, random) after the
-//                  control tick; Process(inL, inR, sumL, sumR) at the voices' place in the chain.
+//   block start:   SetJitterPeriod(sampleRate, jitterRate); the engine's jitter counter runs to jitterPeriod;
+//   jitter tick:   JitterTick(levelJitter, sizeJitter, ratioJitter, ratio setting, random);
+//   signal:        TickMemoryVoices (MemoryVoiceRun) over left and right, voiceCount voices each;
 //   ResetEngine:   SetSampleRate(sr) then Clear() (both default to all 32 voices of each channel, so voices
 //                  activated later by a larger "Density" are sized for the current rate too).
 class MemoryVoiceBank
@@ -23,13 +22,14 @@ public:
     static constexpr int kMaxVoices = 32;   // voices per channel
 
     // Every voice holds 0.26 s at sampleRateHz (11466 samples at 44100 Hz), the Hann window and offset 0.
-    // voiceCount 8, grainSamples 441, level 1, jitterCounter 0, jitterPeriod 4410.
+    // voiceCount 8, grainSamples 441, level 1, jitterPeriod 4410.
     explicit MemoryVoiceBank(double sampleRateHz = 44100.0);
 
     // voiceCount = 8, 16 or 32 for density 0, 1 or 2; any other value leaves it.
     void SetDensity(int density);
     // grainSamples = trunc(MsToSamples(sizeMs, sampleRateHz)); then for each active voice i, left before right:
-    // windowShape (if < 3), SetPending(grainSamples, ratio, level), cycleLength = repeats × grainSamples, frozen.
+    // windowShape (if < MemoryWindow::kCount), SetPending(grainSamples, ratio, level),
+    // cycleLength = repeats × grainSamples, frozen.
     void PostControlValues(double sizeMs, double ratio, int windowShape, int repeats, bool freeze,
                            double sampleRateHz);
     // jitterPeriod = sampleRateHz / jitterRateHz, samples between jitter ticks (fractional; the counter runs to
@@ -41,13 +41,6 @@ public:
     // ratioSetting is the un-modulated "Ratio".
     void JitterTick(double levelJitter, double sizeJitter, double ratioJitter, double ratioSetting,
                     RandomSource& random);
-    // Per sample: JitterTick when jitterCounter is 0, then jitterCounter + 1, back to 0 once it is at least
-    // jitterPeriod. Returns true when the jitter tick ran.
-    bool StepJitterClock(double levelJitter, double sizeJitter, double ratioJitter, double ratioSetting,
-                         RandomSource& random);
-    // Ticks left i on inLeft and right i on inRight for every active voice and returns each channel's sum
-    // divided by float(voiceCount × 0.5). The inputs are not changed.
-    void Process(double inLeft, double inRight, double& outLeft, double& outRight);
 
     // SetSampleRate / Clear on voices 0 … voices − 1 of each channel (held within 0 … kMaxVoices).
     void SetSampleRate(double sampleRateHz, int voices = kMaxVoices);
@@ -58,6 +51,5 @@ public:
     int voiceCount;        // active voices per channel: 8, 16 or 32
     int grainSamples;      // samples, current piece length before jitter
     double level;          // gain posted at every control tick; constant 1.0
-    int jitterCounter;     // samples into the jitter period
     double jitterPeriod;   // samples between jitter ticks
 };

@@ -1,12 +1,66 @@
 #include "effect/dsp/MemoryVoiceRun.h"
 
 #include "effect/dsp/MemoryVoice.h"
+#include "effect/dsp/MemoryVoiceLaneKernel.h"
 #include "effect/dsp/MemoryVoiceState.h"
 
+#include <emmintrin.h>
+
 #include <climits>
-#include <cmath>
 
 namespace {
+
+// Two lanes of SSE2 doubles: the baseline of every x86-64 processor.
+struct Sse2Lanes
+{
+    static constexpr int kWidth = 2;
+    using Vector = __m128d;
+    using Indices = ArrayIndices<Sse2Lanes>;
+
+    static Vector Load(const double* values) { return _mm_loadu_pd(values); }
+    static void Store(double* values, Vector v) { _mm_storeu_pd(values, v); }
+    static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
+    static Vector Sub(Vector a, Vector b) { return _mm_sub_pd(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
+    // Truncation toward zero of each lane (values inside int32), as ints and back as doubles.
+    static Vector Truncate(Vector v, int* whole)
+    {
+        const __m128i t = _mm_cvttpd_epi32(v);
+        whole[0] = _mm_cvtsi128_si32(t);
+        whole[1] = _mm_cvtsi128_si32(_mm_srli_si128(t, 4));
+        return _mm_cvtepi32_pd(t);
+    }
+    static Vector Gather(const double* const* base, const int* index)
+    {
+        return _mm_set_pd(base[1][index[1]], base[0][index[0]]);
+    }
+    // The left lane into pair[0], the right lane into pair[1].
+    static void Accumulate(double* pair, Vector v) { _mm_storeu_pd(pair, _mm_add_pd(_mm_loadu_pd(pair), v)); }
+};
+
+// One lane in a plain double: one voice at a time, its loop short enough for many samples in flight.
+struct ScalarLanes
+{
+    static constexpr int kWidth = 1;
+    using Vector = double;
+    using Indices = ArrayIndices<ScalarLanes>;
+
+    static Vector Load(const double* values) { return values[0]; }
+    static void Store(double* values, Vector v) { values[0] = v; }
+    static Vector Add(Vector a, Vector b) { return a + b; }
+    static Vector Sub(Vector a, Vector b) { return a - b; }
+    static Vector Mul(Vector a, Vector b) { return a * b; }
+    static Vector Truncate(Vector v, int* whole)
+    {
+        whole[0] = static_cast<int>(v);
+        return whole[0];
+    }
+    static Vector Gather(const double* const* base, const int* index) { return base[0][index[0]]; }
+    // The lane's channel sum is at pair[0].
+    static void Accumulate(double* pair, Vector v) { pair[0] = pair[0] + v; }
+};
+
+const int kWorthIt = 4;   // samples: a shorter quiet stretch goes the full way, as do the next few samples
 
 double Min(double a, double b) { return a < b ? a : b; }
 
@@ -33,62 +87,86 @@ int QuietSpan(const MemoryVoiceState& v, int limit)
     return span >= 1.0 ? static_cast<int>(span) : 0;
 }
 
-// Tick over `frames` quiet samples (see QuietSpan), adding each output to sum[n].
-void QuietRun(MemoryVoiceState& v, const double* input, double* sum, int frames)
+// The lane kernel over `frames` quiet samples of every voice of the group, from sample `start` on.
+template <int W, class Kernel>
+void QuietStretch(MemoryVoiceState (&state)[W], const double* const (&inputs)[W], double* sumPairs, int start,
+                  int frames, Kernel kernel)
 {
-    const bool recording = !v.frozen && !v.captured;
-    const bool counting = !v.frozen;
-    // stepBase + index stays below 2^19, so its rounding error is at most 2^-35: unless the fraction
-    // of stepBase is that close to 1, truncating the sum always gives index + floor(stepBase), and the
-    // window index can step by a whole number without the round trip through a double.
-    const double wholeStep = std::floor(v.stepBase);
-    const bool wholeSteps = v.stepBase - wholeStep < 1.0 - 1.0 / 1073741824.0;
-    const int stride = static_cast<int>(wholeStep);
-    int index = v.windowIndex;
-    int previous = v.windowIndex;
-    double r = v.readPosition;
-    double y = 0.0;
-    for (int n = 0; n < frames; ++n) {
-        if (recording) v.buffer[v.writeIndex++] = FlushToZero(input[n]);
-        const int i = static_cast<int>(r);
-        v.fraction = r - i;
-        v.nextSample = v.buffer[i + 1];
-        y = v.buffer[i] + (v.nextSample - v.buffer[i]) * v.fraction;
-        r = r + v.ratio;
-        if (v.window) y = y * v.window[index];
-        previous = index;
-        index = wholeSteps ? index + stride : static_cast<int>(v.stepBase + index);
-        sum[n] += y * v.gain;
+    QuietLane lanes[W];
+    for (int k = 0; k < W; ++k) {
+        const MemoryVoiceState& v = state[k];
+        lanes[k] = {v.buffer, v.window, inputs[k] + start, v.readPosition, v.ratio, v.stepBase, v.gain,
+                    v.windowLength, v.writeIndex, v.windowIndex, !v.frozen && !v.captured, 0.0, 0.0};
     }
-    if (counting) v.cycleCount += frames;
-    v.readPosition = r;
-    v.windowIndex = index;
-    v.previousWindowIndex = previous;
+    kernel(lanes, sumPairs + 2 * start, frames);
+    for (int k = 0; k < W; ++k) {
+        MemoryVoiceState& v = state[k];
+        v.readPosition = lanes[k].readPosition;
+        v.windowIndex = lanes[k].windowIndex;
+        v.previousWindowIndex = lanes[k].previousWindowIndex;
+        v.nextSample = lanes[k].nextSample;
+        v.writeIndex = lanes[k].writeIndex;
+        if (!v.frozen) v.cycleCount += frames;
+    }
 }
 
-// Quiet stretches run without Tick's checks; the samples around a turn take the full Tick. After a
-// stretch too short to be worth it, a few samples go the full way before the next look.
-void TickOne(MemoryVoice& voice, const double* input, double* sum, int frames)
+// One lane group over the run: voices[k] is on the left channel for even k, on the right for odd k (a group
+// of one is on the channel whose sum sumPairs[0] is).
+template <int W, class Kernel>
+void TickGroup(MemoryVoice* const (&voices)[W], const double* const (&inputs)[W], double* sumPairs, int frames,
+               Kernel kernel)
 {
-    const int kWorthIt = 8;   // samples
-    MemoryVoiceState state(voice);
+    MemoryVoiceState state[W];
+    for (int k = 0; k < W; ++k) state[k] = MemoryVoiceState(*voices[k]);
     int n = 0;
     while (n < frames) {
-        const int quiet = QuietSpan(state, frames - n);
+        int quiet = frames - n;
+        for (int k = 0; k < W && quiet > 0; ++k) quiet = QuietSpan(state[k], quiet);
         if (quiet >= kWorthIt) {
-            QuietRun(state, input + n, sum + n, quiet);
+            QuietStretch(state, inputs, sumPairs, n, quiet, kernel);
             n += quiet;
             continue;
         }
+        // Near a turn: a few samples the full way, lane by lane; each channel's sum still takes its voices in
+        // order at every sample.
         const int end = n + kWorthIt < frames ? n + kWorthIt : frames;
-        for (; n < end; ++n) sum[n] += state.Tick(input[n]);
+        for (int k = 0; k < W; ++k) {
+            for (int m = n; m < end; ++m) sumPairs[2 * m + (k & 1)] += state[k].Tick(inputs[k][m]);
+        }
+        n = end;
     }
-    state.Store(voice);
+    for (int k = 0; k < W; ++k) state[k].Store(*voices[k]);
 }
 
 }   // namespace
 
-void TickMemoryVoices(MemoryVoice* voices, int count, const double* input, double* sum, int frames)
+void TickMemoryVoices(MemoryVoice* left, MemoryVoice* right, int count, const double* inLeft,
+                      const double* inRight, double* sumPairs, int frames, VoiceLanes lanes)
 {
-    for (int i = 0; i < count; ++i) TickOne(voices[i], input, sum, frames);
+    int i = 0;
+    if (lanes == VoiceLanes::kScalar) {
+        const auto kernel = [](QuietLane* l, double* sums, int n) { QuietLaneRun<ScalarLanes>::Run(l, sums, n); };
+        for (; i < count; ++i) {
+            MemoryVoice* const leftVoice[1] = {&left[i]};
+            MemoryVoice* const rightVoice[1] = {&right[i]};
+            const double* const leftInput[1] = {inLeft};
+            const double* const rightInput[1] = {inRight};
+            TickGroup(leftVoice, leftInput, sumPairs, frames, kernel);
+            TickGroup(rightVoice, rightInput, sumPairs + 1, frames, kernel);
+        }
+    }
+    if (lanes == VoiceLanes::kAvx2 && VoiceLanesAvailable(VoiceLanes::kAvx2)) {
+        const QuietLaneKernel kernel = Avx2QuietLaneKernel();
+        for (; i + 1 < count; i += 2) {
+            MemoryVoice* const voices[4] = {&left[i], &right[i], &left[i + 1], &right[i + 1]};
+            const double* const inputs[4] = {inLeft, inRight, inLeft, inRight};
+            TickGroup(voices, inputs, sumPairs, frames, kernel);
+        }
+    }
+    const auto kernel = [](QuietLane* l, double* sums, int n) { QuietLaneRun<Sse2Lanes>::Run(l, sums, n); };
+    for (; i < count; ++i) {
+        MemoryVoice* const voices[2] = {&left[i], &right[i]};
+        const double* const inputs[2] = {inLeft, inRight};
+        TickGroup(voices, inputs, sumPairs, frames, kernel);
+    }
 }

@@ -14,20 +14,22 @@ inline double MemoryWindowIncrement(int windowLength, int pieceLength, double ra
     return static_cast<double>(perPiece) * ratio;
 }
 
-// The moving part of one memory voice, copied out of the voice, stepped and stored back: the one place where
-// a voice's sample is computed. MemoryVoice::Tick steps one sample on a copy; a run of samples
-// (MemoryVoiceRun) keeps the copy in locals for the whole run, where the compiler can hold it in registers
-// because writes into the buffer cannot touch it. The settings the engine posts between samples (pending
-// values, shape, freeze, cycle length) are read once, when the copy is made, so a copy is valid only while
-// nothing else touches the voice. Audio thread, under the plug-in's lock; allocates nothing.
+// The moving part of one memory voice, copied out of the voice whole, stepped and copied back whole: the one
+// place where a turning sample of a voice is computed (adoption, capture and cycle boundaries, wraps, folds).
+// MemoryVoice::Tick steps one sample on a copy; a run of samples (MemoryVoiceRun) keeps the copies of a lane
+// group in locals for the whole run and hands the stretches without a turn to a lane kernel
+// (MemoryVoiceLanes). The settings the engine posts between samples (pending values, shape, freeze, cycle
+// length) are read once, when the copy is made, so a copy is valid only while nothing else touches the voice.
+// Audio thread, under the plug-in's lock; allocates nothing.
 //
-// The steps are inline: they run for every voice at every sample, from two places. The state's address never
-// leaves them (the folds take values), so a run can keep it in registers.
-struct MemoryVoiceState
+// The steps are inline: they run for every voice at every turning sample. The state's address never leaves
+// them (the folds take values), so a run can keep it in registers.
+struct MemoryVoiceState : MemoryVoiceMotion
 {
+    MemoryVoiceState() = default;
     explicit MemoryVoiceState(const MemoryVoice& voice);
     // Writes the moving fields back into the voice.
-    void Store(MemoryVoice& voice) const;
+    void Store(MemoryVoice& voice) const { static_cast<MemoryVoiceMotion&>(voice) = *this; }
 
     // One sample: adopt pending values on a wrap (the window index wrapped, stood still or moved back),
     // record unless frozen, read, window, step the window index. Returns the windowed sample × gain.
@@ -49,54 +51,27 @@ struct MemoryVoiceState
     static int FoldWindowIndex(double next, int windowLength);
 
     // Read once from the voice.
-    double* const buffer;            // `capacity` recorded samples
-    const double* const window;      // the shape's table; null for shape 0 (or any shape without one)
-    const int capacity;              // samples
-    const int windowLength;          // entries per window table
-    const bool frozen;
-    const double cycleLength;        // samples per capture cycle
-    const int windowOffset;          // entries added to every window step
-    const double pendingLength, pendingRatio, pendingGain;
-    // Moving.
-    int pieceLength;                 // samples
-    double ratio;                    // read-position step per sample
-    double windowIncrement;          // window-table entries per sample
-    double gain;
-    int writeIndex;
-    int cycleCount;
-    bool captured;
-    double readPosition;             // samples
-    double fraction, nextSample;     // scratch of the last read
-    int windowIndex;
-    double previousWindowIndex;
-    double stepBase;   // windowOffset + windowIncrement, the part of each window step fixed between adoptions
+    double* buffer = nullptr;          // `capacity` recorded samples
+    const double* window = nullptr;    // the shape's table; null for kNone (or any shape without one)
+    int capacity = 1;                  // samples
+    int windowLength = 1;              // entries per window table
+    bool frozen = false;
+    double cycleLength = 0.0;          // samples per capture cycle
+    int windowOffset = 0;              // entries added to every window step
+    double pendingLength = 1.0, pendingRatio = 1.0, pendingGain = 1.0;
+    // Moving, besides MemoryVoiceMotion's fields.
+    double stepBase = 0.0;   // windowOffset + windowIncrement, the part of each window step fixed between adoptions
 };
 
 inline MemoryVoiceState::MemoryVoiceState(const MemoryVoice& v)
-    : buffer(v.buffer.get()), window(v.windowShape == 1 ? v.triWindow : v.windowShape == 2 ? v.hannWindow : nullptr),
+    : MemoryVoiceMotion(v), buffer(v.buffer.get()),
+      window(v.windowShape == MemoryWindow::kTri    ? v.triWindow
+             : v.windowShape == MemoryWindow::kHann ? v.hannWindow
+                                                    : nullptr),
       capacity(v.capacity), windowLength(v.windowLength), frozen(v.frozen), cycleLength(v.cycleLength),
       windowOffset(v.windowOffset), pendingLength(v.pendingLength), pendingRatio(v.pendingRatio),
-      pendingGain(v.pendingGain), pieceLength(v.pieceLength), ratio(v.ratio), windowIncrement(v.windowIncrement),
-      gain(v.gain), writeIndex(v.writeIndex), cycleCount(v.cycleCount), captured(v.captured),
-      readPosition(v.readPosition), fraction(v.fraction), nextSample(v.nextSample), windowIndex(v.windowIndex),
-      previousWindowIndex(v.previousWindowIndex), stepBase(v.windowOffset + v.windowIncrement)
+      pendingGain(v.pendingGain), stepBase(v.windowOffset + v.windowIncrement)
 {
-}
-
-inline void MemoryVoiceState::Store(MemoryVoice& v) const
-{
-    v.pieceLength = pieceLength;
-    v.ratio = ratio;
-    v.windowIncrement = windowIncrement;
-    v.gain = gain;
-    v.writeIndex = writeIndex;
-    v.cycleCount = cycleCount;
-    v.captured = captured;
-    v.readPosition = readPosition;
-    v.fraction = fraction;
-    v.nextSample = nextSample;
-    v.windowIndex = windowIndex;
-    v.previousWindowIndex = previousWindowIndex;
 }
 
 inline double MemoryVoiceState::Tick(double x)
@@ -158,7 +133,7 @@ inline double MemoryVoiceState::Read()
     // In-buffer positions stay as the rule left them, even beyond a piece that just got shorter.
     if (!(r >= 0.0 && r < capacity)) r = FoldReadPosition(r, piece);
     const int i = static_cast<int>(r);   // r ≥ 0 here, so truncation is the floor
-    fraction = r - i;
+    const double fraction = r - i;
     nextSample = (i == pieceLength - 1 || i + 1 >= capacity) ? buffer[0] : buffer[i + 1];
     readPosition = r + ratio;
     return buffer[i] + (nextSample - buffer[i]) * fraction;

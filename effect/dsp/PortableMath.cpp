@@ -1,5 +1,7 @@
 #include "effect/dsp/PortableMath.h"
 
+#include "effect/dsp/PortableTanh.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -24,17 +26,6 @@ const double kTwoOverPi = 6.36619772367581382433e-01;
 const double kLargestReduced = 8.0e5;   // |x| beyond this first loses whole turns (less accurately)
 
 double Abs(double x) { return x < 0.0 ? -x : x; }
-
-double CopySign(double magnitude, double sign)
-{
-    std::uint64_t m, s;
-    std::memcpy(&m, &magnitude, 8);
-    std::memcpy(&s, &sign, 8);
-    m = (m & 0x7FFFFFFFFFFFFFFFull) | (s & 0x8000000000000000ull);
-    double out;
-    std::memcpy(&out, &m, 8);
-    return out;
-}
 
 // Rounds to the nearest integer (halves away from zero); |x| < 2^52.
 double Nearest(double x)
@@ -117,52 +108,6 @@ double ExpMinusOneSeries(double y, int terms)
     return y * p;
 }
 
-// Lambert's continued fraction tanh x = x / (1 + t/(3 + t/(5 + … + t/19))), t = x², multiplied out into
-// polynomials in t with integer coefficients: tanh x = x·P(t)/Q(t). Cut after 19 it is within 0.001 ulp
-// of tanh for |x| ≤ 1. Evaluated as x − x·t·D(t)/Q(t) with D = (Q − P)/t, so the rounded part is at most
-// a third of the result and the whole stays within one ulp. The integers are below 2^30, exact in a double.
-struct TanhFractionCoefficients { std::int64_t q[6]; std::int64_t d[5]; };
-
-constexpr TanhFractionCoefficients MakeTanhFraction()
-{
-    // From the innermost level out: level k is (2k + 1) + t / level(k + 1) = num_k / den_k.
-    std::int64_t num[6] = {19, 0, 0, 0, 0, 0}, den[6] = {1, 0, 0, 0, 0, 0};   // ascending powers of t
-    for (int k = 8; k >= 0; --k) {
-        std::int64_t next[6] = {};
-        for (int i = 0; i < 6; ++i) next[i] = (2 * k + 1) * num[i] + (i > 0 ? den[i - 1] : 0);
-        for (int i = 0; i < 6; ++i) {
-            den[i] = num[i];
-            num[i] = next[i];
-        }
-    }
-    TanhFractionCoefficients c = {};   // tanh x = x · den / num
-    for (int i = 0; i < 6; ++i) c.q[i] = num[i];
-    for (int i = 0; i < 5; ++i) c.d[i] = num[i + 1] - den[i + 1];
-    return c;
-}
-
-constexpr TanhFractionCoefficients kTanhFraction = MakeTanhFraction();
-static_assert(kTanhFraction.q[0] == 654729075 && kTanhFraction.q[5] == 1, "continued fraction cut after 19");
-const double kTanhFractionLimit = 1.0;   // above it 1 − 2/(e^2x + 1) loses less than an ulp to rounding
-
-// tanh x for |x| ≤ kTanhFractionLimit; odd in x exactly, since only x·t carries the sign.
-double TanhFraction(double x)
-{
-    const double t = x * x;
-    double d = static_cast<double>(kTanhFraction.d[4]);
-    d = static_cast<double>(kTanhFraction.d[3]) + t * d;
-    d = static_cast<double>(kTanhFraction.d[2]) + t * d;
-    d = static_cast<double>(kTanhFraction.d[1]) + t * d;
-    d = static_cast<double>(kTanhFraction.d[0]) + t * d;
-    double q = static_cast<double>(kTanhFraction.q[5]);
-    q = static_cast<double>(kTanhFraction.q[4]) + t * q;
-    q = static_cast<double>(kTanhFraction.q[3]) + t * q;
-    q = static_cast<double>(kTanhFraction.q[2]) + t * q;
-    q = static_cast<double>(kTanhFraction.q[1]) + t * q;
-    q = static_cast<double>(kTanhFraction.q[0]) + t * q;
-    return x - (x * t) * d / q;
-}
-
 }   // namespace
 
 double Sin(double x)
@@ -205,12 +150,7 @@ double Exp(double x)
 
 double Tanh(double x)
 {
-    if (!(x == x)) return x;
-    const double ax = Abs(x);
-    if (ax > 22.0) return CopySign(1.0, x);
-    if (ax < 1e-9) return x;   // tanh x = x − x³/3: the cube is below half an ulp; keeps −0 and subnormals
-    if (ax <= kTanhFractionLimit) return TanhFraction(x);
-    return CopySign(1.0 - 2.0 / (Exp(2.0 * ax) + 1.0), x);
+    return PortableTanh(x);
 }
 
 }   // namespace PortableMath

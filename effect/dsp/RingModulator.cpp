@@ -17,13 +17,9 @@ void RingModulator::Advance()
     MovePhase();
 }
 
-void RingModulator::MovePhase()
+void RingModulator::FoldPhase()
 {
-    ringPhase = ringPhase + ringIncrement;
-    if (ringPhase >= kTwoPi) ringPhase = ringPhase - kTwoPi;
-    if (!(ringPhase >= 0.0 && ringPhase < kTwoPi)) {
-        ringPhase = std::fmod(ringPhase, kTwoPi);
-        if (ringPhase < 0.0) ringPhase += kTwoPi;
-        if (!(ringPhase >= 0.0 && ringPhase < kTwoPi)) ringPhase = 0.0;
-    }
+    ringPhase = std::fmod(ringPhase, kTwoPi);
+    if (ringPhase < 0.0) ringPhase += kTwoPi;
+    if (!(ringPhase >= 0.0 && ringPhase < kTwoPi)) ringPhase = 0.0;
 }

@@ -8,8 +8,7 @@
 StateVariableFilter::StateVariableFilter(double cutoffHz, double resonance, double sampleRateHz,
                                          double oversampling)
     : cutoff(cutoffHz), resonance(resonance), sampleRate(sampleRateHz), oversampling(oversampling), damping(2.0),
-      frequencyCoefficient(0.0), lowpass(0.0), highpass(0.0), bandpass(0.0), notch(0.0), bandState(0.0),
-      lowState(0.0)
+      frequencyCoefficient(0.0)
 {
 }
 
@@ -38,15 +37,16 @@ void StateVariableFilter::UpdateCoefficients()
 
 double StateVariableFilter::Process(double x)
 {
-    for (int pass = 0; pass < oversampling && pass < kMaxPasses; ++pass) {
-        lowpass = FlushToZero(frequencyCoefficient * bandState + lowState);
-        highpass = FlushToZero(x - lowpass - damping * bandState / std::sqrt(bandState * bandState + 1.0));
-        bandpass = FlushToZero(frequencyCoefficient * highpass + bandState);
-        notch = FlushToZero(highpass + lowpass);
-        bandState = PortableMath::Tanh(bandpass);   // saturating band state; |bandState| ≤ 1
-        lowState = lowpass;
-    }
+    const int passes = PassCount();
+    for (int pass = 0; pass < passes; ++pass) Pass(x, frequencyCoefficient, damping);
     return lowpass;
+}
+
+int StateVariableFilter::PassCount() const
+{
+    int passes = 0;
+    while (passes < oversampling && passes < kMaxPasses) ++passes;
+    return passes;
 }
 
 void StateVariableFilter::Clear()

@@ -56,27 +56,90 @@ void TableLfo::UpdateIncrement()
 
 void TableLfo::Advance(int ticks)
 {
+    TableLfo* const self = this;
+    AdvanceTogether(&self, 1, ticks);
+}
+
+namespace {
+
+// How many ticks (at most `limit`) a phase can take from `phase` with no wrap: the sum stays more than two
+// increments below the length (a margin far beyond the rounding of the additions).
+int QuietTicks(double phase, double increment, double length, int limit)
+{
+    if (!(increment > 0.0)) return limit;   // a phase that stands still never wraps
+    const double ticks = (length - phase) / increment - 2.0;
+    if (!(ticks >= 1.0)) return 0;
+    return ticks < limit ? static_cast<int>(ticks) : limit;
+}
+
+}   // namespace
+
+void TableLfo::AdvanceTogether(TableLfo* const* lfos, int count, int ticks)
+{
+    const int kMax = 4;
     if (ticks <= 0) return;
-    int index = lastIndex;
-    if (wave == kSaH) {
-        for (int t = 0; t < ticks; ++t) {
-            const int previous = index;
-            index = static_cast<int>(phase);
-            Step();
-            if (index < previous) {
-                holdIndex = holdIndex + 1;
-                if (holdIndex >= tableLength) holdIndex = holdIndex - tableLength;
+    if (count > kMax) {
+        AdvanceTogether(lfos, kMax, ticks);
+        AdvanceTogether(lfos + kMax, count - kMax, ticks);
+        return;
+    }
+    double phase[kMax] = {}, increment[kMax] = {}, length[kMax] = {};
+    int index[kMax] = {}, hold[kMax] = {};
+    bool sampleAndHold[kMax] = {};
+    for (int k = 0; k < count; ++k) {
+        const TableLfo& lfo = *lfos[k];
+        phase[k] = lfo.phase;
+        increment[k] = lfo.increment;
+        length[k] = lfo.tableLength;
+        index[k] = lfo.lastIndex;
+        hold[k] = lfo.holdIndex;
+        sampleAndHold[k] = lfo.wave == kSaH;
+    }
+    // As Step and WaveValue of each tick; only the sample-and-hold wave reads the index before the last tick.
+    // Ticks that cannot wrap any phase (QuietTicks) only add: after the first of them, which still sees a wrap
+    // of the tick before, the sample-and-hold index cannot fall there.
+    int t = 0;
+    while (t < ticks) {
+        int quiet = ticks - t - 1;   // the last tick goes the full way: its index is read
+        for (int k = 0; k < count && quiet > 0; ++k) quiet = QuietTicks(phase[k], increment[k], length[k], quiet);
+        if (quiet > 1) {
+            for (int k = 0; k < count; ++k) {   // the first of them still sees a wrap of the tick before
+                if (sampleAndHold[k] && static_cast<int>(phase[k]) < index[k]) {
+                    hold[k] = hold[k] + 1;
+                    if (hold[k] >= lfos[k]->tableLength) hold[k] = hold[k] - lfos[k]->tableLength;
+                }
+            }
+            for (int q = 1; q < quiet; ++q) {
+                for (int k = 0; k < count; ++k) phase[k] = phase[k] + increment[k];
+            }
+            for (int k = 0; k < count; ++k) {
+                index[k] = static_cast<int>(phase[k]);
+                phase[k] = phase[k] + increment[k];
+            }
+            t += quiet;
+            continue;
+        }
+        const bool last = t + 1 == ticks;
+        for (int k = 0; k < count; ++k) {
+            const int previous = index[k];
+            if (sampleAndHold[k] || last) index[k] = static_cast<int>(phase[k]);
+            phase[k] = phase[k] + increment[k];
+            if (phase[k] >= length[k]) phase[k] = phase[k] - length[k];
+            if (sampleAndHold[k] && index[k] < previous) {
+                hold[k] = hold[k] + 1;
+                if (hold[k] >= lfos[k]->tableLength) hold[k] = hold[k] - lfos[k]->tableLength;
             }
         }
-        output = tables[kSaH][holdIndex];
-    } else {
-        // Only the last tick's index is read; the phase still moves sample by sample.
-        for (int t = 1; t < ticks; ++t) Step();
-        index = static_cast<int>(phase);
-        Step();
-        output = (wave >= 0 && wave < kSaH) ? tables[wave][index] : 0.0;
+        ++t;
     }
-    lastIndex = index;
+    for (int k = 0; k < count; ++k) {
+        TableLfo& lfo = *lfos[k];
+        lfo.phase = phase[k];
+        lfo.lastIndex = index[k];
+        lfo.holdIndex = hold[k];
+        if (sampleAndHold[k]) lfo.output = lfo.tables[kSaH][hold[k]];
+        else lfo.output = (lfo.wave >= 0 && lfo.wave < kSaH) ? lfo.tables[lfo.wave][index[k]] : 0.0;
+    }
 }
 
 double TableLfo::TableValue(int whichWave, int index) const

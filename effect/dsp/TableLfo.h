@@ -45,6 +45,9 @@ public:
     // `ticks` calls of Tick(false), with the same phase, hold index and output at the end; the table is
     // read once instead of at every tick. For a run of samples whose values nobody reads in between.
     void Advance(int ticks);
+    // Advance(ticks) on each of `count` LFOs, their phases stepped side by side: each phase is a chain of
+    // additions that waits on itself, so stepping them together lets the chains overlap.
+    static void AdvanceTogether(TableLfo* const* lfos, int count, int ticks);
     double Output() const { return output; }
 
     int TableLength() const { return tableLength; }

@@ -104,7 +104,8 @@ void IEffectVST::ApplyHostQuirks()
     if (hostQuirksApplied) return;
     hostQuirksApplied = true;
     const int kind = HostKind();
-    if (kind == 15 || kind == 17 || kind == 18 || kind == 20) {
+    if (kind == KnownHost::kForte || kind == KnownHost::kAudition || kind == KnownHost::kOrion ||
+        kind == KnownHost::kSawStudio) {
         SetInputConnections(2, InputCount() - 2, false);
         SetOutputConnections(2, OutputCount() - 2, true);
     }

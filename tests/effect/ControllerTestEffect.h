@@ -5,16 +5,17 @@
 #include "effect/KelpaParameterTable.h"
 #include "effect/KelpaSnapshots.h"
 #include "effect/KelpaState.h"
-#include "effect/dsp/RandomSource.h"
+#include "effect/dsp/KelpaEngine.h"
 #include "framework/IEffectBase.h"
 #include "framework/IEffectEditor.h"
 
 #include <vector>
 
 // A plug-in with Kelpa's 74 parameters and factory programs and its controller parts (snapshots,
-// MIDI learn, state record) wired in the order of Kelpa's block, without the signal engine.
-// Its host is a recorder of gestures, automation and display updates.
-class ControllerTestEffect : public IEffectBase
+// MIDI learn, state record) hooked into the signal engine's own block schedule, as Kelpa hooks them:
+// a change of the engine's order of steps shows in these tests. Its host is a recorder of gestures,
+// automation and display updates.
+class ControllerTestEffect : public IEffectBase, private KelpaEngineHooks
 {
 public:
     struct HostCall
@@ -27,8 +28,9 @@ public:
     explicit ControllerTestEffect(uint64_t seed = 1)
         : IEffectBase(74, "1-1 2-2", kFactoryProgramCount, "Kelpa", "", "Bramo_Display", 0x10000, 0, 0, 0, true,
                       true, false),
-          random(seed), snapshots(this, &random), midiLearn(this), state(this, &snapshots, &midiLearn)
+          engine(seed), snapshots(this, &engine.Random()), midiLearn(this), state(this, &snapshots, &midiLearn)
     {
+        engine.SetHooks(this);
         for (int i = 0; i < ParameterCount(); ++i) DefineKelpaParameter(*GetParam(i), kKelpaParameters[i]);
         snapshots.CaptureDefaults();
         for (const FactoryProgram& program : kFactoryPrograms) {
@@ -36,9 +38,15 @@ public:
         }
     }
 
+    void ResetEngine() override
+    {
+        IMutexLock lock(Mutex());
+        engine.Reset(SampleRate());
+    }
     void ParameterChanged(int index) override
     {
         snapshots.ParameterChanged(index);
+        if (GetParam(index)) engine.settings.Apply(index, GetParam(index)->Value());
         changed.push_back(index);
     }
     void HandleMidiMessage(IMidiEvent* message) override
@@ -50,31 +58,24 @@ public:
     bool SerializeParams(IStateChunk* chunk) override { return state.Serialize(chunk); }
     int UnserializeParams(IStateChunk* chunk, int position) override { return state.Unserialize(chunk, position); }
 
-    // The controller's share of Kelpa's block: requests at the start, then per sample the host
-    // refresh, the control tick (morph, then MIDI learn), the MIDI step; queue offsets at the end.
-    void ProcessBlock(double** /*inputs*/, double** /*outputs*/, int frames) override
+    // Kelpa's block: the engine runs its schedule and calls the controller's steps back. While a
+    // parameter is traced every sample is a run of its own, so the trace sees every sample's MIDI step.
+    void ProcessBlock(double** inputs, double** outputs, int frames) override
     {
         IMutexLock lock(Mutex());
-        snapshots.RunRequests();
-        for (int n = 0; n < frames; ++n) {
-            if (refreshCounter == 0 && refreshPending) {
-                snapshots.RefreshHost();
-                refreshPending = false;
-            }
-            if (++refreshCounter >= 2.0 * SampleRate()) refreshCounter = 0;
-            if (controlCounter == 0) {
-                refreshPending = snapshots.MorphStep() || refreshPending;
-                midiLearn.ControlTickStep();
-            }
-            if (++controlCounter >= ControlPeriod()) controlCounter = 0;
-            midiLearn.SampleStep(n);
-            if (tracedIndex >= 0) trace.push_back(Value(tracedIndex));
-        }
+        engine.sampleStepsActive = tracedIndex >= 0 || midiLearn.HasEventDue(frames);
+        engine.ProcessBlock(inputs, outputs, frames);
         midiLearn.EndBlock(frames);
     }
-    int ControlPeriod() const { return static_cast<int>(SampleRate() * 0.02); }   // samples
+    int ControlPeriod() const { return engine.ControlPeriod(); }   // samples
 
-    void Run(int frames) { ProcessBlock(nullptr, nullptr, frames); }
+    // `frames` samples of silence through the block.
+    void Run(int frames)
+    {
+        std::vector<double> left(frames > 0 ? frames : 1), right(left.size());
+        double* buffers[2] = {left.data(), right.data()};
+        ProcessBlock(buffers, buffers, frames);
+    }
     void Send(int offset, int status, int data1, int data2)
     {
         IMidiEvent event;
@@ -105,17 +106,33 @@ public:
     bool SendMidiMessage(IMidiEvent*) override { return false; }
     bool SendMidiMessages(const IMidiEvent*, int) override { return false; }
 
-    RandomSource random;
+    KelpaEngine engine;
     KelpaSnapshots snapshots;
     KelpaMidiLearn midiLearn;
     KelpaState state;
     std::vector<HostCall> hostCalls;
     std::vector<int> changed;   // ParameterChanged indices in call order
-    int controlCounter = 0;     // samples into the control period
-    int refreshCounter = 0;     // samples into the two-second host refresh period
-    bool refreshPending = false;
     int tracedIndex = -1;       // parameter whose value trace records after every sample's MIDI step
     std::vector<double> trace;
+
+private:
+    void RunSnapshotRequests() override { snapshots.RunRequests(); }
+    void RunHostRefresh() override
+    {
+        snapshots.RefreshHost();
+        engine.hostRefreshPending = false;
+    }
+    void RunMorph() override
+    {
+        if (snapshots.MorphStep()) engine.hostRefreshPending = true;
+    }
+    void RunMidiLearnPush() override { midiLearn.ControlTickStep(); }
+    void RunMidiQueue(int sample) override { midiLearn.HandleDueEvents(sample); }
+    void RunMidiLearnValues() override
+    {
+        midiLearn.HoldBoundParameters();
+        if (tracedIndex >= 0) trace.push_back(Value(tracedIndex));
+    }
 };
 
 // An editor that records what the plug-in hands to its controls. The plug-in owns it once

@@ -47,7 +47,7 @@ TEST(KelpaSnapshots, MorphReachesEditorAtTickAndEngineAndHostAtTwoSecondBoundary
     EXPECT_EQ(0, effect.CountHostCalls('A', KelpaParam::kSize)) << "the host hears at the period start, not at the tick";
     EXPECT_TRUE(effect.changed.empty());
 
-    effect.Run(kTwoSeconds - effect.refreshCounter);   // to the end of the first period
+    effect.Run(kTwoSeconds - effect.engine.HostRefreshCounter());   // to the end of the first period
     EXPECT_EQ(0, effect.CountHostCalls('A', KelpaParam::kSize));
     effect.Run(1);
     EXPECT_EQ(1, effect.CountHostCalls('A', KelpaParam::kSize));
@@ -126,6 +126,11 @@ TEST(KelpaSnapshots, RandomizeDrawsFromTheEffectsSourceAndSkipsTheProtectedIndic
                 EXPECT_GE(target[i], p->Min());
                 // 0.999 in single precision lies a little above 0.999
                 EXPECT_LE(target[i], p->Min() + (0.999 + 1e-7) * (p->Max() - p->Min()));
+            }
+            // The engine's first sample runs a jitter tick on the same source after the randomize: three draws
+            // for each of the 2 × 8 voices. The next one is 4410 samples away.
+            if (round == 0) {
+                for (int draw = 0; draw < 3 * 2 * 8; ++draw) expected.Next();
             }
         }
     }

@@ -24,7 +24,7 @@ void Heavy(KelpaSettings& s)
 {
     Defaults(s);
     s.density = 2;
-    s.filterMode = 1;
+    s.filterMode = KelpaFilterMode::kLpf;
     s.resonance = 1.5;
     s.cutoff = 4000.0;
     s.ringAmount = 0.5;
@@ -73,9 +73,15 @@ void ReportRealTimeFactor(benchmark::State& state, int framesPerIteration)
     state.SetItemsProcessed(state.iterations() * framesPerIteration);   // stereo frames
 }
 
-void RunOneSecond(benchmark::State& state, void (*configure)(KelpaSettings&))
+// lanes 0: the engine's own lane width; 1, 2, 4: that width.
+void RunOneSecond(benchmark::State& state, void (*configure)(KelpaSettings&), int lanes = 0)
 {
+    if (lanes != 0 && !VoiceLanesAvailable(static_cast<VoiceLanes>(lanes))) {
+        state.SkipWithError("this processor lacks the lane width");
+        return;
+    }
     KelpaEngine engine(1);
+    if (lanes != 0) engine.SetVoiceLanes(static_cast<VoiceLanes>(lanes));
     configure(engine.settings);
     engine.Reset(kRate);
     const std::vector<double> left = Noise(44100, 1), right = Noise(44100, 2);
@@ -94,11 +100,25 @@ static void BM_ProcessBlockDefaults(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessBlockDefaults)->Unit(benchmark::kMillisecond);
 
+// The defaults with the voices' lanes pinned.
+static void BM_ProcessBlockDefaultsLanes(benchmark::State& state)
+{
+    RunOneSecond(state, Defaults, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ProcessBlockDefaultsLanes)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
 static void BM_ProcessBlockHeavy(benchmark::State& state)
 {
     RunOneSecond(state, Heavy);
 }
 BENCHMARK(BM_ProcessBlockHeavy)->Unit(benchmark::kMillisecond);
+
+// The heavy case with the voices' lanes pinned: 1 (one voice at a time), 2 (SSE2) or 4 (AVX2).
+static void BM_ProcessBlockHeavyLanes(benchmark::State& state)
+{
+    RunOneSecond(state, Heavy, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ProcessBlockHeavyLanes)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // One second of noise, then ten of silence through a delay that keeps ringing: the tail must cost no more
 // than the signal.

@@ -47,3 +47,53 @@ TEST(DelayLineRun, MatchesSetDelayAndProcessSampleForSample)
         }
     }
 }
+
+// Both channels over a run give what SetDelay and Process give on each line sample for sample: lines in step
+// (same length and writeIndex, located once for both), and lines out of step, which run one after the other.
+TEST(DelayLineRun, PairMatchesEachLineSampleForSample)
+{
+    struct Case { const char* what; int leftLength; int rightLength; int rightOffset; };
+    const Case kCases[] = {
+        {"in step", 2000, 2000, 0}, {"one slot apart", 2000, 2000, 1}, {"other lengths", 2000, 1500, 0},
+        {"tiny lines in step", 3, 3, 0},
+    };
+    std::mt19937 generator(8);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(generator); };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const double feedback = 0.7, mix = 0.4;
+        BramoVariableDelay refLeft(c.leftLength, 1.0, feedback, 44100.0), left(c.leftLength, 1.0, feedback, 44100.0);
+        BramoVariableDelay refRight(c.rightLength, 1.0, feedback, 44100.0), right(c.rightLength, 1.0, feedback, 44100.0);
+        for (BramoVariableDelay* line : {&refRight, &right}) {
+            for (int n = 0; n < c.rightOffset; ++n) {
+                double x = 0.25;
+                line->Process(x);
+            }
+        }
+        const int frames = 4000;
+        std::vector<double> delays(frames), inLeft(frames), inRight(frames), expectedLeft(frames),
+            expectedRight(frames);
+        double d = 0.5;
+        for (int n = 0; n < frames; ++n) {
+            d += 0.37;
+            delays[n] = n % 997 == 0 ? NAN : d;   // the glide, with a fold now and then
+            inLeft[n] = uniform(-1.0, 1.0);
+            inRight[n] = uniform(-1.0, 1.0);
+        }
+        for (int n = 0; n < frames; ++n) {
+            for (BramoVariableDelay* line : {&refLeft, &refRight}) {
+                line->SetDelay(delays[n], feedback);
+                double x = line == &refLeft ? inLeft[n] : inRight[n];
+                const double y = line->Process(x);
+                (line == &refLeft ? expectedLeft : expectedRight)[n] = y * mix + (1.0 - mix) * x;
+            }
+        }
+        RunDelayLinePair(left, right, delays.data(), feedback, mix, inLeft.data(), inRight.data(), frames);
+        EXPECT_EQ(expectedLeft, inLeft);
+        EXPECT_EQ(expectedRight, inRight);
+        EXPECT_EQ(refRight.writeIndex, right.writeIndex);
+        EXPECT_EQ(refRight.readPosition, right.readPosition);
+        EXPECT_EQ(refLeft.nextSample, left.nextSample);
+        for (int k = 0; k < c.rightLength; ++k) ASSERT_EQ(refRight.Sample(k), right.Sample(k));
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -68,12 +69,12 @@ void Busy(KelpaSettings& s)
 {
     s.sizeMs = 37;
     s.ratio = 1.3;
-    s.windowShape = 1;
+    s.windowShape = MemoryWindow::kTri;
     s.repeats = 3;
     s.density = 1;
     s.ringFrequency = 220;
     s.ringAmount = 0.4;
-    s.filterMode = 1;
+    s.filterMode = KelpaFilterMode::kLpf;
     s.cutoff = 3000.0;
     s.resonance = 1.2;
     s.delayTimeMs = 7;
@@ -116,7 +117,8 @@ public:
         for (int n = 0; n < frames; ++n) {
             if (controlCounter == 0) ControlTick();
             if (++controlCounter >= controlPeriod) controlCounter = 0;
-            e.voices.StepJitterClock(s.levelJitter, s.sizeJitter, s.ratioJitter, s.ratio, e.random);
+            if (jitterCounter == 0) e.voices.JitterTick(s.levelJitter, s.sizeJitter, s.ratioJitter, s.ratio, e.random);
+            if (++jitterCounter >= e.voices.jitterPeriod) jitterCounter = 0;
             const double d = e.glide.Advance();
             e.delayLeft.SetDelay(d, s.feedback);
             e.delayRight.SetDelay(d, s.feedback);
@@ -124,10 +126,16 @@ public:
             e.lfo2.Tick(false);
             e.lfo3.Tick(false);
             e.lfo4.Tick(false);
-            const double inL = std::isfinite(in[0][n]) ? in[0][n] : 0.0;
-            const double inR = std::isfinite(in[1][n]) ? in[1][n] : 0.0;
-            double l, r;
-            e.voices.Process(inL, inR, l, r);
+            double inL = std::isfinite(in[0][n]) ? in[0][n] : 0.0;
+            double inR = std::isfinite(in[1][n]) ? in[1][n] : 0.0;
+            double l = 0.0, r = 0.0;
+            for (int i = 0; i < e.voices.voiceCount; ++i) {   // voice i of the left, then of the right
+                l += e.voices.left[i].Tick(inL);
+                r += e.voices.right[i].Tick(inR);
+            }
+            const double divisor = static_cast<float>(e.voices.voiceCount * 0.5);
+            l = l / divisor;
+            r = r / divisor;
             e.ring.Advance();
             l = e.ring.Apply(l, s.ringAmount);
             r = e.ring.Apply(r, s.ringAmount);
@@ -180,6 +188,7 @@ private:
     KelpaEngine& e;
     int controlPeriod = 882;
     int controlCounter = 0;
+    long long jitterCounter = 0;
 };
 
 Stereo RenderReference(ReferenceChain& chain, Stereo& input, int blockSize)
@@ -195,12 +204,24 @@ Stereo RenderReference(ReferenceChain& chain, Stereo& input, int blockSize)
 // the one-sample-at-a-time order gives, whatever the block size.
 TEST(KelpaEngine, MatchesTheSampleBySampleOrderExactly)
 {
-    struct Case { const char* what; double rate; int blockSize; double jitterRate; int wave; double ringAmount; };
+    struct Case
+    {
+        const char* what;
+        double rate;
+        int blockSize;
+        double jitterRate;
+        int wave;
+        double ringAmount;
+        VoiceLanes lanes;
+    };
+    const VoiceLanes wide = WidestVoiceLanes();   // AVX2 where the processor has it
     const Case kCases[] = {
-        {"44.1 kHz, blocks of 1", 44100.0, 1, 10.0, 5, 0.4},
-        {"44.1 kHz, blocks of 441, jitter faster than the control tick", 44100.0, 441, 300.0, 5, 0.4},
-        {"48 kHz, blocks of 4096, no ring modulation", 48000.0, 4096, 7.3, 3, 0.0},
-        {"96 kHz, odd blocks of 333", 96000.0, 333, 0.9, 5, 1.0},
+        {"44.1 kHz, blocks of 1", 44100.0, 1, 10.0, 5, 0.4, wide},
+        {"44.1 kHz, blocks of 441, jitter faster than the control tick", 44100.0, 441, 300.0, 5, 0.4, wide},
+        {"48 kHz, blocks of 4096, no ring modulation", 48000.0, 4096, 7.3, 3, 0.0, wide},
+        {"96 kHz, odd blocks of 333", 96000.0, 333, 0.9, 5, 1.0, wide},
+        {"44.1 kHz, blocks of 441, two lanes", 44100.0, 441, 10.0, 5, 0.4, VoiceLanes::kSse2},
+        {"48 kHz, blocks of 4096, one lane", 48000.0, 4096, 7.3, 3, 0.0, VoiceLanes::kScalar},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -218,6 +239,7 @@ TEST(KelpaEngine, MatchesTheSampleBySampleOrderExactly)
         ReferenceChain reference(yardstick);
         engine.Reset(c.rate);
         reference.Reset(c.rate);
+        engine.SetVoiceLanes(c.lanes);
         Stereo input = Noise(static_cast<int>(c.rate * 0.6), 3);
         const Stereo expected = RenderReference(reference, input, 1);
         const Stereo actual = Render(engine, input, c.blockSize);
@@ -264,7 +286,7 @@ TEST(KelpaEngine, PlainVoicesDoubleTheInputAndGainScalesIt)
         SCOPED_TRACE(c.what);
         KelpaEngine engine(3);
         KelpaSettings& s = engine.settings;
-        s.windowShape = 0;
+        s.windowShape = MemoryWindow::kNone;
         s.ratio = 1.0;
         s.repeats = 1;
         s.sizeJitter = 0.0;
@@ -411,7 +433,7 @@ TEST(KelpaEngine, FilterSwitchedOffResumesWhereItStopped)
     Stereo input = Noise(4000, 12);
     Render(engine, input, 256);
     const double lowState = engine.filterLeft.lowState, bandState = engine.filterLeft.bandState;
-    engine.settings.filterMode = 0;
+    engine.settings.filterMode = KelpaFilterMode::kNone;
     Render(engine, input, 256);
     EXPECT_EQ(lowState, engine.filterLeft.lowState);
     EXPECT_EQ(bandState, engine.filterLeft.bandState);
@@ -425,7 +447,7 @@ TEST(KelpaEngine, SilenceAfterSignalLeavesNoSubnormals)
     engine.settings.delayTimeMs = 1;
     engine.settings.feedback = 0.9;
     engine.settings.delayMix = 1.0;
-    engine.settings.filterMode = 2;
+    engine.settings.filterMode = KelpaFilterMode::kHpf;
     engine.settings.gainDb = -70.0;
     Stereo signal = Noise(4410, 13);
     Render(engine, signal, 512);
@@ -511,8 +533,8 @@ TEST(KelpaEngine, GivesTheSameSamplesOnEverySystem)
     KelpaEngine engine(2026);
     Busy(engine.settings);
     KelpaSettings& s = engine.settings;
-    s.windowShape = 1;
-    s.filterMode = 0;
+    s.windowShape = MemoryWindow::kTri;
+    s.filterMode = KelpaFilterMode::kNone;
     s.ringAmount = 0.0;
     s.lfoWave[2] = 5;
     s.lfoWave[3] = 0;
@@ -539,4 +561,86 @@ TEST(KelpaEngine, GivesTheSameSamplesOnEverySystem)
         }
     }
     EXPECT_EQ(0xeaa292a4315ace48ull, hash) << std::hex << hash;
+}
+
+namespace {
+
+// Gain in dB of the whole chain for a small sine at probeHz, with plain voices (each channel twice its input),
+// no ring, no delay, 0 dB: the filter mode alone shapes it. Peak of the last quarter second against 2 × input.
+double ChainGainDb(int filterMode, double probeHz)
+{
+    const double rate = 44100.0, amplitude = 0.001;   // small: the filter's tanh stays linear
+    KelpaEngine engine(4);
+    KelpaSettings& s = engine.settings;
+    s.windowShape = MemoryWindow::kNone;
+    s.ratio = 1.0;
+    s.repeats = 1;
+    s.sizeJitter = 0.0;
+    s.delayMix = 0.0;
+    s.gainDb = 0.0;
+    s.filterMode = filterMode;
+    s.cutoff = 1000.0;
+    engine.Reset(rate);
+    Stereo input(static_cast<int>(rate));
+    for (int n = 0; n < input.Frames(); ++n) {
+        input.left[n] = input.right[n] = amplitude * std::sin(kTwoPi * probeHz * n / rate);
+    }
+    const Stereo output = Render(engine, input, 512);
+    double peak = 0.0;
+    for (int n = input.Frames() * 3 / 4; n < input.Frames(); ++n) {
+        peak = std::max(peak, std::max(std::fabs(output.left[n]), std::fabs(output.right[n])));
+    }
+    return 20.0 * std::log10(peak / (2.0 * amplitude) + 1e-12);
+}
+
+}   // namespace
+
+// Each "Filter" mode by what it does to tones below, at and above a 1 kHz cutoff: swapping two modes fails
+// here, not only in a fingerprint.
+TEST(KelpaEngine, EachFilterModeShapesTheChainByItsOwnResponse)
+{
+    struct Case { const char* what; int mode; double probeHz; double minDb; double maxDb; };
+    const Case kCases[] = {
+        {"None passes the bass", KelpaFilterMode::kNone, 100.0, -0.1, 0.1},
+        {"None passes the treble", KelpaFilterMode::kNone, 10000.0, -0.1, 0.1},
+        {"Lpf passes the bass", KelpaFilterMode::kLpf, 100.0, -0.5, 0.5},
+        {"Lpf cuts the treble", KelpaFilterMode::kLpf, 10000.0, -200.0, -30.0},
+        {"Hpf cuts the bass", KelpaFilterMode::kHpf, 100.0, -200.0, -30.0},
+        {"Hpf passes the treble", KelpaFilterMode::kHpf, 10000.0, -1.5, 0.5},
+        {"Bpf cuts the bass", KelpaFilterMode::kBpf, 100.0, -200.0, -15.0},
+        {"Bpf passes the cutoff at 1 / damping", KelpaFilterMode::kBpf, 1000.0, -6.8, -5.3},
+        {"Bpf cuts the treble", KelpaFilterMode::kBpf, 10000.0, -200.0, -15.0},
+        {"Notch passes the bass", KelpaFilterMode::kNotch, 100.0, -0.5, 0.5},
+        {"Notch cancels the cutoff", KelpaFilterMode::kNotch, 1000.0, -200.0, -20.0},
+        {"Notch passes the treble", KelpaFilterMode::kNotch, 10000.0, -1.5, 0.5},
+        {"an unknown mode is None", 7, 10000.0, -0.1, 0.1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const double db = ChainGainDb(c.mode, c.probeHz);
+        EXPECT_GE(db, c.minDb);
+        EXPECT_LE(db, c.maxDb);
+    }
+}
+
+// The jitter tick comes every smallest whole number of samples not below sampleRate / "Jitter Rate"; a rate
+// of 0 gives an endless period: one tick at the start, then the counter only runs on.
+TEST(KelpaEngine, JitterCounterWrapsAtTheWholePeriod)
+{
+    struct Case { const char* what; double jitterRate; long long expectedCounter; };
+    const Case kCases[] = {
+        {"whole period of 4410", 10.0, 20000 % 4410},
+        {"a fractional period rounds up to 4415", 9.99, 20000 % 4415},
+        {"faster than the rate ticks every sample", 50000.0, 0},
+        {"a rate of 0 never wraps", 0.0, 20000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        KelpaEngine engine(3);
+        engine.settings.jitterRate = c.jitterRate;
+        engine.Reset(44100.0);
+        Stereo input(20000);
+        Render(engine, input, 1000);
+        EXPECT_EQ(c.expectedCounter, engine.JitterCounter());
+    }
 }

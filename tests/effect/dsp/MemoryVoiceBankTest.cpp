@@ -1,4 +1,5 @@
 #include "effect/dsp/MemoryVoiceBank.h"
+#include "effect/dsp/MemoryVoiceRun.h"
 #include "effect/dsp/RandomSource.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,17 @@ void PostIdentity(MemoryVoiceBank& bank, int density)
 {
     bank.SetDensity(density);
     bank.PostControlValues(10.0, 1.0, 0, 1, false, 44100.0);
+}
+
+// One sample of both channels through the active voices, as the engine's chain takes it: each channel's sum
+// over voiceCount × 0.5.
+void Play(MemoryVoiceBank& bank, double inLeft, double inRight, double& outLeft, double& outRight)
+{
+    double sums[2] = {0.0, 0.0};
+    TickMemoryVoices(bank.left, bank.right, bank.voiceCount, &inLeft, &inRight, sums, 1, WidestVoiceLanes());
+    const double divisor = static_cast<float>(bank.voiceCount * 0.5);
+    outLeft = sums[0] / divisor;
+    outRight = sums[1] / divisor;
 }
 
 }   // namespace
@@ -29,7 +42,7 @@ TEST(MemoryVoiceBank, IdentitySettingsGiveTwiceTheInput)
         for (int n = 0; n < 2000; ++n) {
             const double left = std::sin(0.02 * n), right = 0.5 * std::cos(0.03 * n);
             double outLeft = 0.0, outRight = 0.0;
-            bank->Process(left, right, outLeft, outRight);
+            Play(*bank, left, right, outLeft, outRight);
             ASSERT_NEAR(2.0 * left, outLeft, 1e-14) << n;   // 32 equal terms summed: rounding only
             ASSERT_NEAR(2.0 * right, outRight, 1e-14) << n;
         }
@@ -77,14 +90,14 @@ TEST(MemoryVoiceBank, InactiveVoicesKeepTheirState)
     auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
     PostIdentity(*bank, 0);
     double outLeft, outRight;
-    for (int n = 0; n < 100; ++n) bank->Process(1.0, 1.0, outLeft, outRight);
+    for (int n = 0; n < 100; ++n) Play(*bank, 1.0, 1.0, outLeft, outRight);
     EXPECT_EQ(100, bank->left[7].writeIndex);
     EXPECT_EQ(0, bank->left[8].writeIndex);
     EXPECT_EQ(4410.0, bank->left[8].pendingLength);   // never posted
     EXPECT_EQ(2, bank->right[8].windowShape);
 
     bank->SetDensity(1);
-    bank->Process(1.0, 1.0, outLeft, outRight);
+    Play(*bank, 1.0, 1.0, outLeft, outRight);
     EXPECT_EQ(1, bank->left[8].writeIndex);            // resumes from where it stood
 }
 
@@ -148,42 +161,6 @@ TEST(MemoryVoiceBank, JitteredValuesStayInTheirRanges)
     }
 }
 
-// The jitter period is the smallest whole number of samples not below sampleRate / jitterRate.
-struct ClockCase { const char* what; double rate; double jitterRate; int expectedPeriod; };
-const ClockCase kClockCases[] = {{"whole period", 44100.0, 10.0, 4410}, {"fractional period rounds up", 44100.0, 9.99, 4415},
-    {"faster than the rate ticks every sample", 44100.0, 50000.0, 1}};
-
-TEST(MemoryVoiceBank, JitterClockTicksEveryPeriod)
-{
-    for (const ClockCase& c : kClockCases) {
-        SCOPED_TRACE(c.what);
-        auto bank = std::make_unique<MemoryVoiceBank>(c.rate);
-        RandomSource random(3);
-        bank->SetJitterPeriod(c.rate, c.jitterRate);
-        int ticks = 0, last = -1;
-        for (int n = 0; n < 20000; ++n) {
-            if (bank->StepJitterClock(0.0, 0.0, 0.0, 1.0, random)) {
-                if (last >= 0) {
-                    ASSERT_EQ(c.expectedPeriod, n - last);
-                }
-                last = n;
-                ++ticks;
-            }
-        }
-        EXPECT_EQ((20000 + c.expectedPeriod - 1) / c.expectedPeriod, ticks);
-    }
-}
-
-TEST(MemoryVoiceBank, JitterClockSurvivesAZeroJitterRate)
-{
-    auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
-    RandomSource random(3);
-    bank->SetJitterPeriod(44100.0, 0.0);   // an endless period: one tick, then none
-    int ticks = 0;
-    for (int n = 0; n < 10000; ++n) ticks += bank->StepJitterClock(0.0, 0.0, 0.0, 1.0, random) ? 1 : 0;
-    EXPECT_EQ(1, ticks);
-}
-
 // SetSampleRate and Clear reach the requested number of voices; by default all 32 of each channel.
 TEST(MemoryVoiceBank, RateChangeRescalesTheRequestedVoices)
 {
@@ -197,7 +174,8 @@ TEST(MemoryVoiceBank, RateChangeRescalesTheRequestedVoices)
 }
 
 // The engine's whole voice path under random settings, jitter and rate changes (8000 … 384000 Hz), with the
-// rescale reaching only the active voices at times: finite output and every voice inside its storage.
+// rescale reaching only the active voices at times, in runs of ragged lengths: finite output and every voice
+// inside its storage.
 TEST(MemoryVoiceBank, StaysFiniteAndInsideUnderRandomSettingsAndRates)
 {
     const double kRates[] = {8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 192000.0, 384000.0};
@@ -207,6 +185,8 @@ TEST(MemoryVoiceBank, StaysFiniteAndInsideUnderRandomSettingsAndRates)
     auto bank = std::make_unique<MemoryVoiceBank>(44100.0);
     RandomSource jitter(8);
     double rate = 44100.0;
+    int jitterCounter = 0;
+    double jitterPeriod = 4410.0;
     for (int step = 0; step < 60000; ++step) {
         if (step % 7919 == 7918) {
             rate = kRates[random() % 7];
@@ -219,12 +199,22 @@ TEST(MemoryVoiceBank, StaysFiniteAndInsideUnderRandomSettingsAndRates)
             const int repeats = (random() % 10 == 0) ? -1000000 : 1 + static_cast<int>(random() % 1000);
             bank->PostControlValues(size, unit(random) * 2.0, static_cast<int>(random() % 5), repeats,
                                     random() % 4 == 0, rate);
-            bank->SetJitterPeriod(rate, 0.1 + unit(random) * 99.9);
+            jitterPeriod = rate / (0.1 + unit(random) * 99.9);
         }
-        bank->StepJitterClock(unit(random), unit(random) * 3.0, unit(random) * 2.0, unit(random) * 2.0, jitter);
-        double outLeft = 0.0, outRight = 0.0;
-        bank->Process(unit(random) - 0.5, unit(random) - 0.5, outLeft, outRight);
-        ASSERT_TRUE(std::isfinite(outLeft) && std::isfinite(outRight)) << step;
+        if (jitterCounter == 0) {
+            bank->JitterTick(unit(random), unit(random) * 3.0, unit(random) * 2.0, unit(random) * 2.0, jitter);
+        }
+        if (++jitterCounter >= jitterPeriod) jitterCounter = 0;
+        const int run = 1 + static_cast<int>(random() % 64);   // the engine's runs between events
+        std::vector<double> inLeft(run), inRight(run), sums(2 * run, 0.0);
+        for (int n = 0; n < run; ++n) {
+            inLeft[n] = unit(random) - 0.5;
+            inRight[n] = unit(random) - 0.5;
+        }
+        const VoiceLanes lanes = (step % 2) ? VoiceLanes::kSse2 : WidestVoiceLanes();
+        TickMemoryVoices(bank->left, bank->right, bank->voiceCount, inLeft.data(), inRight.data(), sums.data(), run,
+                         lanes);
+        for (double sum : sums) ASSERT_TRUE(std::isfinite(sum)) << step;
     }
     for (const MemoryVoice* voices : {bank->left, bank->right}) {
         for (int i = 0; i < MemoryVoiceBank::kMaxVoices; ++i) {

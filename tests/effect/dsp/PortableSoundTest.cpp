@@ -14,7 +14,7 @@ void SineToneSettings(KelpaSettings& s, int filterMode)
 {
     s.sizeMs = 43;
     s.ratio = 1.27;
-    s.windowShape = 2;
+    s.windowShape = MemoryWindow::kHann;
     s.repeats = 2;
     s.density = 1;
     s.levelJitter = 0.4;

@@ -1,5 +1,7 @@
 #include "effect/dsp/StateVariableFilter.h"
 #include "effect/dsp/DspMath.h"
+#include "effect/dsp/KelpaSettings.h"
+#include "effect/dsp/StateVariableFilterPairRun.h"
 
 #include <gtest/gtest.h>
 
@@ -180,5 +182,47 @@ TEST(StateVariableFilter, StaysFiniteAfterBadInputOrSettings)
             ASSERT_TRUE(std::isfinite(filter.Lowpass()) && std::isfinite(filter.Highpass()) &&
                         std::isfinite(filter.Bandpass()) && std::isfinite(filter.Notch())) << "sample " << n;
         }
+    }
+}
+
+// Both channels stepped together give, for every mode, each channel's Process and output sample for sample,
+// and leave both filters in the same state; loud input drives the band state through both halves of the tanh.
+// Filters with different pass counts, "None" and unknown modes are covered as well.
+TEST(StateVariableFilter, PairRunMatchesProcessForEveryMode)
+{
+    struct Case { const char* what; int mode; double leftPasses; double rightPasses; };
+    const Case kCases[] = {
+        {"Lpf", KelpaFilterMode::kLpf, 4.0, 4.0},          {"Hpf", KelpaFilterMode::kHpf, 4.0, 4.0},
+        {"Bpf", KelpaFilterMode::kBpf, 4.0, 4.0},          {"Notch", KelpaFilterMode::kNotch, 4.0, 4.0},
+        {"Lpf, 3 and 2.5 passes", KelpaFilterMode::kLpf, 3.0, 2.5}, {"None", KelpaFilterMode::kNone, 4.0, 4.0},
+        {"unknown mode", 9, 4.0, 4.0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        StateVariableFilter refLeft(700.0, 1.7, kRate, c.leftPasses), refRight(3000.0, 0.4, kRate, c.rightPasses);
+        StateVariableFilter left = refLeft, right = refRight;
+        for (StateVariableFilter* f : {&refLeft, &refRight, &left, &right}) f->UpdateCoefficients();
+        const int frames = 3000;
+        std::vector<double> xLeft(frames), xRight(frames), expectedLeft(frames), expectedRight(frames);
+        for (int n = 0; n < frames; ++n) {
+            xLeft[n] = 3.0 * std::sin(0.05 * n) + (n % 7 == 0 ? 1.5 : 0.0);
+            xRight[n] = 0.2 * std::cos(0.31 * n);
+        }
+        auto pick = [&](StateVariableFilter& f, double x) {
+            if (c.mode < KelpaFilterMode::kLpf || c.mode > KelpaFilterMode::kNotch) return x;
+            f.Process(x);
+            return Pick(f, static_cast<Output>(c.mode - KelpaFilterMode::kLpf));
+        };
+        for (int n = 0; n < frames; ++n) {
+            expectedLeft[n] = pick(refLeft, xLeft[n]);
+            expectedRight[n] = pick(refRight, xRight[n]);
+        }
+        RunFilterPair(left, right, c.mode, xLeft.data(), xRight.data(), frames);
+        EXPECT_EQ(expectedLeft, xLeft);
+        EXPECT_EQ(expectedRight, xRight);
+        EXPECT_EQ(refLeft.bandState, left.bandState);
+        EXPECT_EQ(refLeft.lowState, left.lowState);
+        EXPECT_EQ(refRight.notch, right.notch);
+        EXPECT_EQ(refRight.bandpass, right.bandpass);
     }
 }

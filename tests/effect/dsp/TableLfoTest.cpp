@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,38 @@ TEST(TableLfo, AdvanceEndsWhereSingleTicksEnd)
             ASSERT_EQ(ticked.Output(), advanced.Output());
             ASSERT_EQ(ticked.Phase(), advanced.Phase());
             ASSERT_EQ(ticked.HoldIndex(), advanced.HoldIndex());
+        }
+    }
+}
+
+// Six LFOs, one per wave and each at its own rate, advanced side by side over runs end where single ticks
+// leave each of them.
+TEST(TableLfo, AdvancingSeveralTogetherEndsWhereSingleTicksEnd)
+{
+    std::vector<std::unique_ptr<TableLfo>> ticked, advanced;
+    std::vector<std::unique_ptr<RandomSource>> sources;
+    for (int wave = 0; wave < TableLfo::kWaveCount; ++wave) {
+        for (auto* list : {&ticked, &advanced}) {
+            sources.push_back(std::make_unique<RandomSource>(9));
+            list->push_back(std::make_unique<TableLfo>(kTable, 44100.0, *sources.back()));
+            sources.back()->Seed(9);
+            list->back()->FillRandomTable(*sources.back());
+            Configure(*list->back(), wave, 3.1 + 7.7 * wave);
+        }
+    }
+    TableLfo* group[TableLfo::kWaveCount];
+    for (int k = 0; k < TableLfo::kWaveCount; ++k) group[k] = advanced[k].get();
+    for (int run : {1, 3, 1000, 257, 4096}) {
+        SCOPED_TRACE(run);
+        for (auto& lfo : ticked) {
+            for (int n = 0; n < run; ++n) lfo->Tick(false);
+        }
+        TableLfo::AdvanceTogether(group, TableLfo::kWaveCount, run);
+        for (int k = 0; k < TableLfo::kWaveCount; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(ticked[k]->Output(), advanced[k]->Output());
+            ASSERT_EQ(ticked[k]->Phase(), advanced[k]->Phase());
+            ASSERT_EQ(ticked[k]->HoldIndex(), advanced[k]->HoldIndex());
         }
     }
 }
