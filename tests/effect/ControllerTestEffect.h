@@ -120,11 +120,11 @@ private:
     void RunHostRefresh() override
     {
         snapshots.RefreshHost();
-        engine.hostRefreshPending = false;
+        engine.ClearHostRefreshRequest();
     }
     void RunMorph() override
     {
-        if (snapshots.MorphStep()) engine.hostRefreshPending = true;
+        if (snapshots.MorphStep()) engine.RequestHostRefresh();
     }
     void RunMidiLearnPush() override { midiLearn.ControlTickStep(); }
     void RunMidiQueue(int sample) override { midiLearn.HandleDueEvents(sample); }
