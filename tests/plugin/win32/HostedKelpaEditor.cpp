@@ -1,6 +1,7 @@
 #include "HostedKelpaEditor.h"
 
 #include "editor/win32/IGraphicsWindow.h"
+#include "tools/win32/WindowCapture.h"
 
 #include <cstring>
 
@@ -352,33 +353,10 @@ HWND SecondFrameFor(int clientWidth, int clientHeight)
 EditorImage CaptureWindow(HWND window, int width, int height)
 {
     EditorImage image;
-    if (!window) return image;
-    HDC windowDc = GetDC(window);
-    HDC memoryDc = windowDc ? CreateCompatibleDC(windowDc) : nullptr;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;   // negative: row 0 first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = memoryDc ? CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-    if (dib && bits) {
-        HGDIOBJ previous = SelectObject(memoryDc, dib);
-        if (BitBlt(memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY)) {
-            GdiFlush();
-            const uint32_t* first = static_cast<const uint32_t*>(bits);
-            image.width = width;
-            image.height = height;
-            image.pixels.assign(first, first + static_cast<size_t>(width) * height);
-            for (uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
-        }
-        SelectObject(memoryDc, previous);
-    }
-    if (dib) DeleteObject(dib);
-    if (memoryDc) DeleteDC(memoryDc);
-    if (windowDc) ReleaseDC(window, windowDc);
+    if (!window || !CaptureClientArea(window, width, height, &image.pixels)) return image;
+    image.width = width;
+    image.height = height;
+    for (uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;   // the fourth byte means nothing
     return image;
 }
 
