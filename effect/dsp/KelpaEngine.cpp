@@ -238,36 +238,32 @@ void KelpaEngine::ReadInputs(const double* const* inputs, int offset, int frames
     }
 }
 
-// The clocks of the run, each a chain of additions that waits on itself, stepped side by side so that the
-// chains overlap: the glide moves once per sample (both lines get the same delay and feedback at their
-// Process), the LFOs tick (only the control tick reads them), and without ring modulation the ring's phase
+// The clocks of the run, each a chain of additions that waits on itself, stepped side by side in one loop so
+// that the chains overlap: the LFOs tick (only the control tick reads them), the glide moves once per sample
+// (both lines get the same delay and feedback at their Process), and without ring modulation the ring's phase
 // moves too, its sine taken for the last sample only.
 void KelpaEngine::AdvanceClocks(int frames, double* delays)
 {
     TableLfo* const lfos[kKelpaLfoCount] = {&lfo1, &lfo2, &lfo3, &lfo4};
-    TableLfo::AdvanceTogether(lfos, kKelpaLfoCount, frames);
     if (settings.ringAmount != 0.0) {
-        for (int n = 0; n < frames; ++n) delays[n] = glide.Advance();
+        TableLfo::AdvanceTogether(lfos, kKelpaLfoCount, frames, [&](int n) { delays[n] = glide.Advance(); });
         return;
     }
-    int n = 0;
-    while (n + 1 < frames) {
-        const int plain = ring.PlainSteps(frames - 1 - n);
+    int plain = 0;   // ring steps from here on that are plain additions (no wrap)
+    TableLfo::AdvanceTogether(lfos, kKelpaLfoCount, frames, [&](int n) {
+        delays[n] = glide.Advance();
+        if (n + 1 == frames) {
+            ring.Advance();   // the last sample in full, so the sine is the modulator's own
+            return;
+        }
+        if (plain == 0) plain = ring.PlainSteps(frames - 1 - n);
         if (plain == 0) {
-            delays[n] = glide.Advance();
             ring.MovePhase();
-            ++n;
-            continue;
+            return;
         }
-        for (const int end = n + plain; n < end; ++n) {
-            delays[n] = glide.Advance();
-            ring.ringPhase = ring.ringPhase + ring.ringIncrement;   // MovePhase without a wrap
-        }
-    }
-    if (frames > 0) {
-        delays[frames - 1] = glide.Advance();
-        ring.Advance();   // the last sample in full, so the sine is the modulator's own
-    }
+        ring.ringPhase = ring.ringPhase + ring.ringIncrement;   // MovePhase without a wrap
+        --plain;
+    });
 }
 
 // Lane group by lane group over the run; each channel's sum still adds voice 0, 1, 2, … for every sample.

@@ -27,10 +27,22 @@ struct QuietLaneRun
 
     static void Run(QuietLane* lanes, double* sumPairs, int frames)
     {
-        bool wholeSteps = true;
-        for (int k = 0; k < kWidth; ++k) wholeSteps = wholeSteps && WholeStep(lanes[k].stepBase) >= 0;
-        if (wholeSteps) Steps<true>(lanes, sumPairs, frames);
-        else Steps<false>(lanes, sumPairs, frames);
+        bool wholeSteps = true, records = false;
+        for (int k = 0; k < kWidth; ++k) {
+            wholeSteps = wholeSteps && WholeStep(lanes[k].stepBase) >= 0;
+            records = records || lanes[k].recording;
+        }
+        // Most stretches have no lane recording (a captured piece repeats for the rest of its cycle): their
+        // loop carries neither the recording's branches nor its pointers, which leaves registers for the rest.
+        if (records) Run<true>(lanes, sumPairs, frames, wholeSteps);
+        else Run<false>(lanes, sumPairs, frames, wholeSteps);
+    }
+
+    template <bool kRecords>
+    static void Run(QuietLane* lanes, double* sumPairs, int frames, bool wholeSteps)
+    {
+        if (wholeSteps) Steps<true, kRecords>(lanes, sumPairs, frames);
+        else Steps<false, kRecords>(lanes, sumPairs, frames);
     }
 
     // floor(stepBase) when truncating stepBase + index always gives index + floor(stepBase), else -1. The sum
@@ -43,7 +55,7 @@ struct QuietLaneRun
         return stepBase - whole < 1.0 - 1.0 / 1073741824.0 ? whole : -1;
     }
 
-    template <bool kWholeSteps>
+    template <bool kWholeSteps, bool kRecords>
     static void Steps(QuietLane* lanes, double* sumPairs, int frames)
     {
         double* buffer[kWidth];
@@ -66,7 +78,7 @@ struct QuietLaneRun
         Vector r = Lanes::Load(readPosition), a = r, next = r;
         for (int n = 0; n < frames; ++n) {
             // Every lane records sample n before any lane reads: a lane may read what it just recorded.
-            for (int k = 0; k < kWidth; ++k) {
+            for (int k = 0; k < kWidth && kRecords; ++k) {
                 if (recording[k]) buffer[k][writeAt[k]++] = Flush(input[k][n]);
             }
             const Vector fraction = Lanes::Sub(r, at.TruncateRead(r));

@@ -135,7 +135,8 @@ TEST(TableLfo, AdvanceEndsWhereSingleTicksEnd)
 }
 
 // Six LFOs, one per wave and each at its own rate, advanced side by side over runs end where single ticks
-// leave each of them.
+// leave each of them; the clock stepped beside them sees every tick of the run once, in order (the engine's
+// glide and ring phase step there, so a tick missed or repeated around a wrap would move them).
 TEST(TableLfo, AdvancingSeveralTogetherEndsWhereSingleTicksEnd)
 {
     std::vector<std::unique_ptr<TableLfo>> ticked, advanced;
@@ -156,7 +157,10 @@ TEST(TableLfo, AdvancingSeveralTogetherEndsWhereSingleTicksEnd)
         for (auto& lfo : ticked) {
             for (int n = 0; n < run; ++n) lfo->Tick(false);
         }
-        TableLfo::AdvanceTogether(group, TableLfo::kWaveCount, run);
+        std::vector<int> besideTicks;
+        TableLfo::AdvanceTogether(group, TableLfo::kWaveCount, run, [&](int t) { besideTicks.push_back(t); });
+        ASSERT_EQ(static_cast<int>(besideTicks.size()), run);
+        for (int t = 0; t < run; ++t) ASSERT_EQ(besideTicks[t], t);
         for (int k = 0; k < TableLfo::kWaveCount; ++k) {
             SCOPED_TRACE(k);
             ASSERT_EQ(ticked[k]->Output(), advanced[k]->Output());
