@@ -2,27 +2,14 @@
 
 #include "editor/IGraphicsCore.h"
 
-namespace {
-
-IBounds FrameRect(int x, int y, const IImage& image)
-{
-    const int frames = image.frames < 1 ? 1 : image.frames;
-    return IBounds(x, y, x + image.width, y + image.height / frames);
-}
-
-}  // namespace
-
 IBitmapControl::IBitmapControl(IEffectBase* plug, int x, int y, int paramIndex, const IImage& image, int blendMethod)
-    : IControl(plug, FrameRect(x, y, image), paramIndex, IDrawBlend(blendMethod, 1.0f)), image(image)
+    : IControl(plug, image.FrameRect(x, y), paramIndex, IDrawBlend(blendMethod, 1.0f)), image(image)
 {
 }
 
 int IBitmapControl::Frame() const
 {
-    const int frames = image.frames;
-    if (frames < 2) return 1;
-    const int frame = static_cast<int>((frames - 1) * Value() + 0.5) + 1;
-    return frame < 1 ? 1 : frame > frames ? frames : frame;
+    return image.FrameFor(Value());
 }
 
 bool IBitmapControl::Render(IGraphicsCore* graphics)

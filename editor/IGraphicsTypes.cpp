@@ -37,3 +37,15 @@ ITextStyle::ITextStyle(const char* faceName, int sizePixels, IRgba textColour, i
         face[sizeof face - 1] = '\0';
     }
 }
+
+IBounds IImage::FrameRect(int x, int y) const
+{
+    return IBounds(x, y, x + width, y + height / (frames < 1 ? 1 : frames));
+}
+
+int IImage::FrameFor(double normalized) const
+{
+    if (frames < 2) return 1;
+    const int frame = static_cast<int>((frames - 1) * normalized + 0.5) + 1;
+    return frame < 1 ? 1 : frame > frames ? frames : frame;
+}

@@ -96,4 +96,10 @@ struct IImage
     int width = 0;
     int height = 0;
     int frames = 1;
+
+    // The rectangle of one frame with its top-left at (x, y).
+    IBounds FrameRect(int x, int y) const;
+    // The frame (1 … frames, from the top) that shows a normalized value: the nearest of the
+    // frames spread evenly over 0 … 1; values beyond either end show the end's frame.
+    int FrameFor(double normalized) const;
 };

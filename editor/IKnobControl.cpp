@@ -10,8 +10,7 @@ IKnobControl::IKnobControl(IEffectBase* plug, IBounds rect, int paramIndex, int 
 
 IKnobMultiControl::IKnobMultiControl(IEffectBase* plug, int x, int y, int paramIndex, const IImage& image,
                                      int direction, double gearing)
-    : IKnobControl(plug, IBounds(x, y, x + image.width, y + image.height / (image.frames < 1 ? 1 : image.frames)),
-                   paramIndex, direction, gearing),
+    : IKnobControl(plug, image.FrameRect(x, y), paramIndex, direction, gearing),
       image(image)
 {
 }
@@ -32,10 +31,7 @@ void IKnobMultiControl::MouseDrag(int, int, int dX, int dY, IMouseKeys keys)
 
 int IKnobMultiControl::Frame() const
 {
-    const int frames = image.frames < 1 ? 1 : image.frames;
-    const int b = static_cast<int>((frames - 1) * Value() + 0.5);
-    const int frame = b + 1;
-    return frame < 1 ? 1 : frame > frames ? frames : frame;
+    return image.FrameFor(Value());
 }
 
 bool IKnobMultiControl::Render(IGraphicsCore* graphics)

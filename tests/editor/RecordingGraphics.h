@@ -25,7 +25,7 @@ public:
     {
     }
 
-    struct ImageSpec
+    struct ImageSize
     {
         int width, height, frames;
     };
@@ -54,11 +54,11 @@ public:
         ++loads[resourceId];
         auto found = images.find(resourceId);
         if (found == images.end()) return nullptr;
-        const ImageSpec& spec = found->second;
-        RasterMemBitmap* bitmap = new RasterMemBitmap(spec.width, spec.height);
-        for (int y = 0; y < spec.height; ++y) {
-            const int frame = y * spec.frames / spec.height + 1;
-            for (int x = 0; x < spec.width; ++x) bitmap->Row(y)[x] = FrameColour(frame);
+        const ImageSize& size = found->second;
+        RasterMemBitmap* bitmap = new RasterMemBitmap(size.width, size.height);
+        for (int y = 0; y < size.height; ++y) {
+            const int frame = y * size.frames / size.height + 1;
+            for (int x = 0; x < size.width; ++x) bitmap->Row(y)[x] = FrameColour(frame);
         }
         return bitmap;
     }
@@ -76,7 +76,7 @@ public:
         return items;
     }
 
-    std::map<int, ImageSpec> images;   // resource id → size
+    std::map<int, ImageSize> images;   // resource id → size
     std::map<int, int> loads;          // resource id → calls
     std::vector<IBounds> presented;
     std::vector<IBounds> menuRects;

@@ -8,6 +8,19 @@
 
 #include <gtest/gtest.h>
 
+// A recording graphics context of the editor's size for `kelpa` that serves the twelve images at
+// their sizes and frame counts, in the order of KelpaEditorLayout::kImages.
+inline RecordingGraphics* NewKelpaTestGraphics(Kelpa* kelpa)
+{
+    RecordingGraphics* graphics =
+        new RecordingGraphics(kelpa, KelpaEditorLayout::kWidth, KelpaEditorLayout::kHeight, 0);
+    const RecordingGraphics::ImageSize sizes[12] = {{910, 547, 1}, {60, 3600, 60}, {30, 1800, 60}, {120, 7200, 60},
+                                                    {60, 120, 2},  {60, 120, 2},   {60, 120, 2},   {60, 120, 2},
+                                                    {240, 60, 2},  {80, 40, 2},    {20, 40, 2},    {20, 40, 2}};
+    for (int i = 0; i < 12; ++i) graphics->images[KelpaEditorLayout::kImages[i].id] = sizes[i];
+    return graphics;
+}
+
 // Kelpa with its layout built on a recording graphics context that serves the twelve images at
 // their sizes, attached as the platform's editor would be.
 class KelpaEditorTest : public ::testing::Test
@@ -16,11 +29,7 @@ protected:
     KelpaEditorTest() : kelpa(nullptr)
     {
         IImageCache::Process().Clear();
-        graphics = new RecordingGraphics(&kelpa, KelpaEditorLayout::kWidth, KelpaEditorLayout::kHeight, 0);
-        const RecordingGraphics::ImageSpec sizes[] = {{910, 547, 1}, {60, 3600, 60}, {30, 1800, 60}, {120, 7200, 60},
-                                                      {60, 120, 2},  {60, 120, 2},   {60, 120, 2},   {60, 120, 2},
-                                                      {240, 60, 2},  {80, 40, 2},    {20, 40, 2},    {20, 40, 2}};
-        for (int i = 0; i < 12; ++i) graphics->images[KelpaEditorLayout::kImages[i].id] = sizes[i];
+        graphics = NewKelpaTestGraphics(&kelpa);
         kelpa.BuildEditor(graphics);   // the plug-in owns it from here on
     }
     ~KelpaEditorTest() override { IImageCache::Process().Clear(); }

@@ -3,11 +3,7 @@
 // automates any parameter with any value, changes programs and runs blocks. Nothing may crash,
 // every control's value stays in 0 … 1, and every gesture the host sees is closed exactly once.
 
-#include "editor/IControl.h"
-#include "editor/IImageCache.h"
-#include "editor/RecordingGraphics.h"
-#include "effect/Kelpa.h"
-#include "effect/KelpaEditorLayout.h"
+#include "KelpaEditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +39,7 @@ TEST(KelpaEditorFuzz, RandomUseNeverBreaksTheEditorOrLeavesAGestureOpen)
     GestureBook::current = &book;
     {
         Kelpa kelpa(&GestureBook::Callback);
-        RecordingGraphics* graphics =
-            new RecordingGraphics(&kelpa, KelpaEditorLayout::kWidth, KelpaEditorLayout::kHeight, 0);
-        const RecordingGraphics::ImageSpec sizes[] = {{910, 547, 1}, {60, 3600, 60}, {30, 1800, 60}, {120, 7200, 60},
-                                                      {60, 120, 2},  {60, 120, 2},   {60, 120, 2},   {60, 120, 2},
-                                                      {240, 60, 2},  {80, 40, 2},    {20, 40, 2},    {20, 40, 2}};
-        for (int i = 0; i < 12; ++i) graphics->images[KelpaEditorLayout::kImages[i].id] = sizes[i];
+        RecordingGraphics* graphics = NewKelpaTestGraphics(&kelpa);
         kelpa.BuildEditor(graphics);
         kelpa.SetSampleRate(44100.0);
         kelpa.SetBlockSize(64);

@@ -1,7 +1,4 @@
-#include "editor/IImageCache.h"
-#include "editor/RecordingGraphics.h"
-#include "effect/Kelpa.h"
-#include "effect/KelpaEditorLayout.h"
+#include "KelpaEditorFixture.h"
 #include "raster/RasterBitmap.h"
 
 #include <gtest/gtest.h>
@@ -76,23 +73,14 @@ TEST(Kelpa, AnInstanceAt44100HzHoldsUnderTenMegabytes)
 TEST(Kelpa, AnInstanceWithItsEditorStaysUnderTenMegabytes)
 {
     IImageCache::Process().Clear();
-    const RecordingGraphics::ImageSpec sizes[] = {{910, 547, 1}, {60, 3600, 60}, {30, 1800, 60}, {120, 7200, 60},
-                                                  {60, 120, 2},  {60, 120, 2},   {60, 120, 2},   {60, 120, 2},
-                                                  {240, 60, 2},  {80, 40, 2},    {20, 40, 2},    {20, 40, 2}};
-    auto editorFor = [&](Kelpa* kelpa) {
-        RecordingGraphics* graphics =
-            new RecordingGraphics(kelpa, KelpaEditorLayout::kWidth, KelpaEditorLayout::kHeight, 0);
-        for (int i = 0; i < 12; ++i) graphics->images[KelpaEditorLayout::kImages[i].id] = sizes[i];
-        return graphics;
-    };
     Kelpa first(nullptr);
-    first.BuildEditor(editorFor(&first));   // decodes the shared images
+    first.BuildEditor(NewKelpaTestGraphics(&first));   // decodes the shared images
     const long long before = liveBytes;
     {
         Kelpa second(nullptr);
         second.SetSampleRate(44100.0);
         second.ResetEngine();
-        second.BuildEditor(editorFor(&second));
+        second.BuildEditor(NewKelpaTestGraphics(&second));
         // Bitmaps keep their pixels outside operator new (a DIB section on Windows): the surface is
         // added by its size.
         RasterBitmap* surface = second.Graphics()->Surface();

@@ -2,6 +2,7 @@
 
 #include "tools/PngWrite.h"
 
+#include "tools/TestFileBytes.h"
 #include "raster/DecodePngMemory.h"
 #include "raster/RasterMemBitmap.h"
 
@@ -17,17 +18,6 @@ namespace {
 std::string TempPath(const char* name)
 {
     return std::string(testing::TempDir()) + name;
-}
-
-std::vector<unsigned char> ReadBytes(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-    std::fclose(file);
-    return bytes;
 }
 
 // Every byte of every pixel different from its neighbours', alpha included (seed 7); the
@@ -59,7 +49,7 @@ TEST(PngWrite, RoundTripsThroughTheDecoder)
         const std::string path = TempPath("roundtrip.png");
         std::string error;
         ASSERT_TRUE(WritePngFile(path, pixels.data(), c.width, c.height, c.span, c.keepAlpha, &error)) << error;
-        const std::vector<unsigned char> bytes = ReadBytes(path);
+        const std::vector<unsigned char> bytes = ReadFileBytes(path);
         std::unique_ptr<RasterBitmap> back(DecodePngMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr));
         ASSERT_NE(nullptr, back);
         ASSERT_EQ(c.width, back->Width());
@@ -87,6 +77,6 @@ TEST(PngWrite, RefusesEmptyImagesAndUnwritableFilesWithoutLeavingAFile)
         std::string error;
         EXPECT_FALSE(WritePngFile(c.file, c.pixels, c.width, c.height, c.span, false, &error));
         EXPECT_NE(std::string::npos, error.find(c.file)) << error;
-        EXPECT_TRUE(ReadBytes(c.file).empty());
+        EXPECT_TRUE(ReadFileBytes(c.file).empty());
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/IBitmapControl.h"
 #include "editor/IKnobControl.h"
 #include "editor/ITextControl.h"
+#include "framework/vst2/HostGestureLog.h"
 #include "raster/RasterMemBitmap.h"
 
 #include <new>
@@ -222,17 +223,7 @@ void SendWheel(HWND window, int delta, int x, int y)
 
 std::string GestureLog(const FakeVstHost& host)
 {
-    std::string log;
-    for (const FakeVstHost::Call& call : host.calls) {
-        const char* kind = call.opcode == audioMasterBeginEdit ? "B"
-                           : call.opcode == audioMasterAutomate ? "A"
-                           : call.opcode == audioMasterEndEdit  ? "E"
-                                                                : nullptr;
-        if (!kind) continue;
-        if (!log.empty()) log += ' ';
-        log += kind + std::to_string(call.index);
-    }
-    return log;
+    return HostGestureLog(host.calls);
 }
 
 std::vector<float> AutomatedValues(const FakeVstHost& host)

@@ -276,6 +276,19 @@ TEST(KelpaEngine, DryWetZeroPassesTheInputUnchanged)
     EXPECT_TRUE(SameSamples(input, output));
 }
 
+// Voices that replay their input unchanged: no window, ratio 1, one repeat, no size jitter, and no
+// delay in the mix. Each channel's sum is then its input times the number of voices that sound.
+namespace {
+void SetPlainVoices(KelpaSettings& s)
+{
+    s.windowShape = MemoryWindow::kNone;
+    s.ratio = 1.0;
+    s.repeats = 1;
+    s.sizeJitter = 0.0;
+    s.delayMix = 0.0;
+}
+}   // namespace
+
 // Window None, ratio 1, repeats 1 and no jitter from the start: every voice returns its input, so each
 // channel is twice the input; gain -70 dB scales the processed path by 10^-3.5.
 TEST(KelpaEngine, PlainVoicesDoubleTheInputAndGainScalesIt)
@@ -286,11 +299,7 @@ TEST(KelpaEngine, PlainVoicesDoubleTheInputAndGainScalesIt)
         SCOPED_TRACE(c.what);
         KelpaEngine engine(3);
         KelpaSettings& s = engine.settings;
-        s.windowShape = MemoryWindow::kNone;
-        s.ratio = 1.0;
-        s.repeats = 1;
-        s.sizeJitter = 0.0;
-        s.delayMix = 0.0;
+        SetPlainVoices(s);
         s.gainDb = c.gainDb;
         Stereo input = Noise(10000, 8);
         const Stereo output = Render(engine, input, 1000);
@@ -572,11 +581,7 @@ double ChainGainDb(int filterMode, double probeHz)
     const double rate = 44100.0, amplitude = 0.001;   // small: the filter's tanh stays linear
     KelpaEngine engine(4);
     KelpaSettings& s = engine.settings;
-    s.windowShape = MemoryWindow::kNone;
-    s.ratio = 1.0;
-    s.repeats = 1;
-    s.sizeJitter = 0.0;
-    s.delayMix = 0.0;
+    SetPlainVoices(s);
     s.gainDb = 0.0;
     s.filterMode = filterMode;
     s.cutoff = 1000.0;

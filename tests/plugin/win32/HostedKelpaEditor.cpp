@@ -1,6 +1,7 @@
 #include "HostedKelpaEditor.h"
 
 #include "editor/win32/IGraphicsWindow.h"
+#include "framework/vst2/HostGestureLog.h"
 #include "tools/win32/WindowCapture.h"
 
 #include <cstring>
@@ -323,17 +324,7 @@ std::vector<unsigned char> HostedKelpaEditor::Chunk(int index)
 
 std::string HostedKelpaEditor::GestureLog() const
 {
-    std::string log;
-    for (const PluginHarness::HostCall& call : plugin.calls) {
-        const char* kind = call.opcode == audioMasterBeginEdit ? "B"
-                           : call.opcode == audioMasterAutomate ? "A"
-                           : call.opcode == audioMasterEndEdit  ? "E"
-                                                                : nullptr;
-        if (!kind) continue;
-        if (!log.empty()) log += ' ';
-        log += kind + std::to_string(call.index);
-    }
-    return log;
+    return HostGestureLog(plugin.calls);
 }
 
 std::vector<float> HostedKelpaEditor::AutomatedValues(int index) const

@@ -4,6 +4,7 @@
 #include "tools/EditorScreenshot.h"
 #include "tools/OfflineHost.h"
 
+#include "tools/TestFileBytes.h"
 #include "raster/DecodePngMemory.h"
 #include "raster/RasterBitmap.h"
 
@@ -13,21 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::vector<unsigned char> ReadBytes(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-    std::fclose(file);
-    return bytes;
-}
-
-}  // namespace
 
 TEST(EditorScreenshot, PluginsWithoutAWorkingEditorGetNoFileAndAReason)
 {
@@ -43,7 +29,7 @@ TEST(EditorScreenshot, PluginsWithoutAWorkingEditorGetNoFileAndAReason)
         ASSERT_TRUE(host.Open(c.plugin, 44100.0, 512, &error)) << error;
         EXPECT_FALSE(SaveEditorScreenshot(host, png, 100, &error));
         EXPECT_EQ(c.error, error);
-        EXPECT_TRUE(ReadBytes(png).empty());
+        EXPECT_TRUE(ReadFileBytes(png).empty());
     }
 }
 
@@ -57,7 +43,7 @@ TEST(EditorScreenshot, CapturesWhatTheEditorDrewAtItsSize)
     std::string error;
     ASSERT_TRUE(host.Open(FAKE_DRAWING_EDITOR_PATH, 44100.0, 512, &error)) << error;
     ASSERT_TRUE(SaveEditorScreenshot(host, png, 300, &error)) << error;
-    const std::vector<unsigned char> bytes = ReadBytes(png);
+    const std::vector<unsigned char> bytes = ReadFileBytes(png);
     std::unique_ptr<RasterBitmap> shot(DecodePngMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr));
     ASSERT_NE(nullptr, shot);
     ASSERT_EQ(64, shot->Width());
